@@ -1,0 +1,141 @@
+// The console: one screen and one keyboard shared by every program of a chain.
+//
+// It is an anonymous, sealed shared-memory file. The first program of a chain
+// (or glt-window, or glt-console) creates it; every program started in the
+// chain inherits its descriptor, named by GLT_CONSOLE, and attaches to it.
+// Nothing here is ever a pointer: another process may write any byte, so every
+// index is read once into a local and checked before it is used.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+inline constexpr int screenWidth = 320;
+inline constexpr int screenHeight = 200;
+inline constexpr int textRows = 25;
+inline constexpr int textColumnsMax = 80;
+
+// Like the PC keyboard buffer: 16 slots, of which at most 15 hold keys.
+inline constexpr std::uint32_t keyRingSlots = 16;
+inline constexpr std::uint32_t keyRingCapacity = 15;
+
+inline constexpr std::uint32_t consoleMagic = 0x434C5447;  // "GLTC"
+inline constexpr std::uint32_t consoleVersion = 1;
+inline constexpr const char* consoleVariable = "GLT_CONSOLE";
+
+enum class DisplayMode : std::uint32_t { Text40 = 0, Text80 = 1, Graphics = 2 };
+
+// One key as the PC keyboard buffer holds it. A character of 0 (or 0xE0, the
+// enhanced keyboard's grey keys) marks an extended key; Ctrl-Break is (0, 0).
+struct KeyEntry {
+    std::uint8_t scan = 0;
+    std::uint8_t character = 0;
+    friend constexpr bool operator==(KeyEntry, KeyEntry) = default;
+};
+
+constexpr std::uint16_t packKey(KeyEntry key) {
+    return static_cast<std::uint16_t>(key.scan << 8 | key.character);
+}
+constexpr KeyEntry unpackKey(std::uint16_t packed) {
+    return {static_cast<std::uint8_t>(packed >> 8), static_cast<std::uint8_t>(packed & 0xFF)};
+}
+
+// A cell of the text screen, as the PC text screen holds it: the attribute's
+// bits 0-3 are the foreground colour, 4-6 the background, 7 the blink flag.
+struct TextCell {
+    std::uint8_t character;
+    std::uint8_t attribute;
+};
+inline constexpr std::uint8_t blinkBit = 0x80;
+
+using Palette = std::array<std::array<std::uint8_t, 3>, 256>;
+
+struct ConsoleMemory {
+    // Written once by the creator, checked by every program that attaches.
+    std::uint32_t magic;
+    std::uint32_t version;
+    std::uint64_t size;
+
+    std::atomic<std::uint32_t> mode;  // a DisplayMode
+    // The text cursor of the program drawing now (row 1-25, column 1-81).
+    std::atomic<std::uint32_t> cursorRow;
+    std::atomic<std::uint32_t> cursorColumn;
+    // Set by the window or the driver to end every program of the chain.
+    std::atomic<std::uint32_t> shutdown;
+    // Moves whenever a byte of the screen (mode, palette, pixels, cells) changes.
+    std::atomic<std::uint32_t> changes;
+
+    // The key ring: head counts keys pushed (the producer's, and the futex a
+    // polling program waits on), tail counts keys taken (the consumer's).
+    alignas(64) std::atomic<std::uint32_t> ringHead;
+    alignas(64) std::atomic<std::uint32_t> ringTail;
+    // Grows on every key press, modifiers and repeats included (a pause's futex).
+    std::atomic<std::uint32_t> keyPresses;
+    // Polls in a row that found the ring empty, whichever program polled.
+    std::atomic<std::uint32_t> emptyPolls;
+    std::array<std::atomic<std::uint16_t>, keyRingSlots> ring;
+
+    alignas(64) Palette palette;  // intensities 0-63
+    std::array<std::uint8_t, screenWidth * screenHeight> framebuffer;
+    std::array<std::array<TextCell, textColumnsMax>, textRows> text;
+};
+
+static_assert(std::atomic<std::uint32_t>::is_always_lock_free);
+static_assert(std::atomic<std::uint16_t>::is_always_lock_free);
+
+struct Console {
+    ConsoleMemory* memory = nullptr;
+    int descriptor = -1;
+};
+
+// A fresh console: a blank 80-column text screen in colour 7, cursor at row 1,
+// column 1, the default palette, a black framebuffer, an empty ring. The
+// descriptor is inherited by programs started later (not close-on-exec).
+std::optional<Console> createConsole(std::string& error);
+
+// Maps an inherited console and checks magic, version, size and seals.
+std::optional<Console> attachConsole(int descriptor, std::string& error);
+
+// Attaches to the console named by GLT_CONSOLE. Empty when the variable is not
+// set; an error text when it names no valid console.
+std::optional<Console> attachInheritedConsole(std::string& error, bool& present);
+
+// Publishes the console's descriptor in GLT_CONSOLE for the programs started later.
+void publishConsole(const Console& console);
+
+// Blanks the whole text screen (80x25 cells) in the given attribute.
+void blankTextCells(ConsoleMemory& memory, std::uint8_t attribute);
+
+// The producer's side of the ring (the window or the driver). False when the
+// ring is full: the key is dropped, nothing is overwritten. Wakes a waiting poll.
+bool pushKey(ConsoleMemory& memory, KeyEntry key);
+// Counts one key press (also a modifier alone) and wakes a waiting pause.
+void countKeyPress(ConsoleMemory& memory);
+
+enum class PopResult { Key, Empty, Corrupt };
+// The consumer's side: takes the oldest key. Corrupt when the ring positions
+// read from the console make no sense. Counts empty polls.
+PopResult popKey(ConsoleMemory& memory, KeyEntry& key);
+// Number of keys waiting, or nullopt when the positions are corrupt.
+std::optional<std::uint32_t> keysWaiting(const ConsoleMemory& memory);
+// Drops every waiting key.
+void discardKeys(ConsoleMemory& memory);
+
+// Waits until ringHead differs from seenHead, the shutdown flag is set, or the
+// timeout has passed.
+void waitForKey(ConsoleMemory& memory, std::uint32_t seenHead, std::chrono::nanoseconds timeout);
+// Waits until keyPresses differs from seenPresses, shutdown, or the timeout.
+void waitForKeyPress(ConsoleMemory& memory, std::uint32_t seenPresses,
+                     std::chrono::nanoseconds timeout);
+
+// Asks every program of the chain to end and wakes whatever waits.
+void requestShutdown(ConsoleMemory& memory);
+
+inline void noteScreenChange(ConsoleMemory& memory) {
+    memory.changes.fetch_add(1, std::memory_order_release);
+}

@@ -1,0 +1,34 @@
+// Program start and end, and running another program through the command
+// interpreter.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "platform/data.h"
+#include "platform/where.h"
+
+struct ProgramInfo {
+    std::string_view moduleName;            // padded with blanks to 8: "GLT1    "
+    std::span<const DataLine> constantData;  // empty for a program without data
+};
+
+// The first call of every program's main. Attaches to the inherited console
+// (or creates one: in a new glt-window, or headless with GLT_DISPLAY=none),
+// notes whether standard input and output are the console and the mode in
+// force, and switches break-key checking (SIGINT) off.
+void startProgram(const ProgramInfo& info, int argc, char** argv);
+
+// Restores the screen mode found at start (which clears it), puts the
+// break-key setting back and ends with exit status 0.
+[[noreturn]] void endProgram();
+
+// Runs the command text through the interpreter (COMSPEC, else COMMAND.COM
+// next to this program) with "/C <command>" and waits for it to end. Error 5
+// for a command over 124 characters or an interpreter that cannot start, 7
+// when memory is short.
+void runProgramAndWait(std::string_view command, Where where = Where::current());
+
+struct ConsoleMemory;
+// The console this program draws into and reads keys from (after startProgram).
+ConsoleMemory& programConsole();

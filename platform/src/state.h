@@ -1,0 +1,53 @@
+// The program-wide state of the platform layer, shared by its parts: the
+// console attached at start, the console state fixed at start, the text state
+// and the constant data's read position.
+#pragma once
+
+#include <csignal>
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/data.h"
+
+struct ProgramState {
+    Console console;
+    std::string_view moduleName = "        ";
+    bool inputIsConsole = true;
+    bool outputIsConsole = false;
+    DisplayMode modeAtStart = DisplayMode::Text80;
+    struct sigaction interruptAtStart {};
+
+    // Text state: each screen keeps its own text colour; the cursor is this
+    // program's and is mirrored into the console.
+    int textColourOnText = 7;
+    int textColourOnGraphics = 15;
+    int cursorRow = 1;
+    int cursorColumn = 1;
+
+    std::span<const DataLine> data;
+    std::size_t dataLine = 0;    // index into data
+    std::size_t dataOffset = 0;  // byte offset into data[dataLine].text
+};
+
+ProgramState& programState();
+
+// The console's bytes make no sense (another process wrote them): one line on
+// standard error and exit status 1.
+[[noreturn]] void consoleCorrupt(std::string_view what);
+
+// The mode the console shows now; consoleCorrupt when out of range.
+DisplayMode shownMode();
+
+// Writes text at the cursor by the rules of writing text, with "\r" moving to
+// column 1 and "\n" ending the line: the error report on the game's screen.
+void writeReportText(std::string_view text);
+
+// Switches back to the mode found at start, clearing the screen, when the
+// mode shown now differs from it.
+void restoreModeAtStart();
+
+// Called once by startProgram: takes over the cursor (text screen) or sets it
+// to row 1, column 1 (graphics screen).
+void takeOverTextState();
