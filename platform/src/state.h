@@ -3,7 +3,9 @@
 // and the constant data's read position.
 #pragma once
 
+#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstddef>
 #include <span>
 #include <string_view>
@@ -25,6 +27,12 @@ struct ProgramState {
     int textColourOnGraphics = 15;
     int cursorRow = 1;
     int cursorColumn = 1;
+
+    // pollKey's idle watch: empty polls in a row since the last key taken,
+    // when that run began, and whether it has lasted long enough to wait.
+    std::uint32_t emptyRun = 0;
+    std::chrono::steady_clock::time_point emptyRunStart{};
+    bool idle = false;
 
     std::span<const DataLine> data;
     std::size_t dataLine = 0;    // index into data

@@ -1,0 +1,115 @@
+// COMMAND.COM: runs the one program named after "/C" and nothing else.
+//
+// The program is looked for beside the interpreter, then in the absolute
+// folders of PATH, and replaces the interpreter (same process, same parent),
+// so that the program that asked waits for it directly. No shell is ever
+// involved: the words of the command are the program's name and arguments.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view ownName = "COMMAND.COM";
+
+[[noreturn]] void fail(std::string_view message) {
+    std::string line = std::string(ownName) + ": " + std::string(message) + "\n";
+    ssize_t ignored = write(2, line.data(), line.size());
+    (void)ignored;
+    std::exit(1);
+}
+
+std::vector<std::string> splitWords(std::string_view text) {
+    std::vector<std::string> words;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+        std::size_t start = at;
+        while (at < text.size() && text[at] != ' ' && text[at] != '\t') ++at;
+        if (at > start) words.emplace_back(text.substr(start, at - start));
+    }
+    return words;
+}
+
+std::string ownFolder() {
+    std::string path(4096, '\0');
+    ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= path.size()) return {};
+    path.resize(static_cast<std::size_t>(length));
+    return path.substr(0, path.rfind('/'));
+}
+
+// The folders to look in: the interpreter's own, then every absolute folder of
+// PATH. The current folder and relative entries never count.
+std::vector<std::string> searchFolders() {
+    std::vector<std::string> folders;
+    if (std::string own = ownFolder(); !own.empty()) folders.push_back(own);
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path == nullptr ? std::string_view() : std::string_view(path);
+    while (!rest.empty()) {
+        std::size_t colon = rest.find(':');
+        std::string_view entry = rest.substr(0, colon);
+        if (entry.starts_with('/')) folders.emplace_back(entry);
+        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    }
+    return folders;
+}
+
+bool endsWithExe(std::string_view name) {
+    if (name.size() <= 4) return false;
+    std::string_view suffix = name.substr(name.size() - 4);
+    return suffix[0] == '.' && (suffix[1] | 0x20) == 'e' && (suffix[2] | 0x20) == 'x' &&
+           (suffix[3] | 0x20) == 'e';
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// "NAME.exe" also finds the program "NAME", as the game's programs carry no suffix.
+std::optional<std::string> findProgram(const std::string& name) {
+    std::vector<std::string> candidates{name};
+    if (endsWithExe(name)) candidates.push_back(name.substr(0, name.size() - 4));
+    for (const std::string& folder : searchFolders()) {
+        for (const std::string& candidate : candidates) {
+            std::string path = folder + "/" + candidate;
+            if (isRegularFile(path)) return path;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string_view argumentText = argc > 1 ? std::string_view(argv[1]) : std::string_view();
+    if (argumentText.empty()) return 0;
+    if (argumentText.size() < 2 || argumentText[0] != '/' || (argumentText[1] | 0x20) != 'c' ||
+        (argumentText.size() > 2 && argumentText[2] != ' ' && argumentText[2] != '\t')) {
+        fail("expected \"/C\" and a command, got \"" + std::string(argumentText) + "\"");
+    }
+    std::vector<std::string> words = splitWords(argumentText.substr(2));
+    if (words.empty()) return 0;
+
+    const std::string& name = words.front();
+    if (name.find('/') != std::string::npos) {
+        fail(name + ": a program name names no folder");
+    }
+    std::optional<std::string> program = findProgram(name);
+    if (!program) fail(name + ": no such program");
+
+    std::vector<char*> arguments;
+    arguments.push_back(program->data());
+    for (std::size_t i = 1; i < words.size(); ++i) arguments.push_back(words[i].data());
+    arguments.push_back(nullptr);
+    execv(program->c_str(), arguments.data());
+    fail(*program + ": cannot start: " + std::strerror(errno));
+}

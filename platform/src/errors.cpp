@@ -1,0 +1,114 @@
+#include "platform/errors.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/program.h"
+#include "platform/src/state.h"
+
+namespace {
+
+constexpr std::size_t moduleNameLength = 8;
+constexpr std::string_view promptText = "Hit any key to return to system";
+constexpr std::string_view lineBreak = "\r\n";
+
+// A number for the source file that stays the same from build to build and
+// from folder to folder: FNV-1a of its name, folded to 16 bits.
+std::uint16_t fileNumber(std::string_view path) {
+    std::string_view name = path.substr(path.rfind('/') + 1);
+    std::uint32_t hash = 2166136261u;
+    for (char c : name) {
+        hash ^= static_cast<std::uint8_t>(c);
+        hash *= 16777619u;
+    }
+    return static_cast<std::uint16_t>(hash ^ (hash >> 16));
+}
+
+void writeOutput(std::string_view text) {
+    while (!text.empty()) {
+        ssize_t written = write(1, text.data(), text.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+// The report's own words reach standard output and, for a person watching,
+// the game's screen.
+void tell(std::string_view text) {
+    writeOutput(text);
+    const ProgramState& state = programState();
+    if (state.outputIsConsole && state.console.memory != nullptr) writeReportText(text);
+}
+
+// The short pause before the prompt takes keys, as the machine's own loop made it.
+void busyDelay() {
+    volatile std::uint32_t step = 0;
+    while (step < 200u * 1000u) {
+        std::uint32_t next = step + 1;
+        step = next;
+    }
+}
+
+void waitForAnyKey(ConsoleMemory& console) {
+    busyDelay();
+    discardKeys(console);
+    std::uint32_t presses = console.keyPresses.load(std::memory_order_acquire);
+    for (;;) {
+        if (console.shutdown.load(std::memory_order_acquire) != 0) endProgram();
+        if (console.keyPresses.load(std::memory_order_acquire) != presses) break;
+        waitForKeyPress(console, presses, std::chrono::seconds(1));
+    }
+    // The producer puts a key's entry in the ring before counting the press:
+    // the entry of the answering key is this prompt's, not the parent's.
+    KeyEntry answer;
+    if (keysWaiting(console).value_or(0) > 0 && popKey(console, answer) == PopResult::Corrupt) {
+        consoleCorrupt("the key ring's positions are out of range");
+    }
+}
+
+}  // namespace
+
+std::string_view errorMessage(int number) {
+    switch (number) {
+        case 2: return "Syntax error";
+        case 4: return "Out of DATA";
+        case 5: return "Illegal function call";
+        case 6: return "Overflow";
+        case 7: return "Out of memory";
+        case 9: return "Subscript out of range";
+        default: return "Unprintable error";
+    }
+}
+
+std::string errorLocation(const Where& where) {
+    char text[10];
+    std::snprintf(text, sizeof text, "%04X:%04X", fileNumber(where.file_name()),
+                  static_cast<unsigned>(where.line() & 0xFFFFu));
+    return text;
+}
+
+std::string errorReport(int number, std::string_view moduleName, const Where& where) {
+    std::string name(moduleName);
+    if (name.size() < moduleNameLength) name.resize(moduleNameLength, ' ');
+    return std::string(lineBreak) + std::string(errorMessage(number)) + " in module " + name +
+           " at address " + errorLocation(where) + std::string(lineBreak);
+}
+
+void raiseRunTimeError(int number, Where where) {
+    // A reader that has gone away must not turn the end into a death by signal.
+    std::signal(SIGPIPE, SIG_IGN);
+    const ProgramState& state = programState();
+    tell(errorReport(number, state.moduleName, where));
+    if (state.inputIsConsole && state.outputIsConsole && state.console.memory != nullptr) {
+        tell(lineBreak);
+        tell(promptText);
+        waitForAnyKey(*state.console.memory);
+        tell(lineBreak);
+    }
+    endProgram();
+}
