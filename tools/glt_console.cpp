@@ -1,0 +1,490 @@
+// glt-console: runs one program of the game in a fresh console with no window
+// and acts as the person at it: types keys, waits, saves what the screen shows
+// and closes the game. Tests, benchmarks and bug reports use it.
+//
+//   glt-console [--graphics] [--stdin FILE] [--timeout SECONDS] PROGRAM STEP...
+//
+// Steps: keys:TEXT, idle, sleep:MS, png:FILE, dump:FILE, exit, close.
+// Exit status: the program's own (128 + signal when a signal ended it), 124
+// when the time ran out, 2 for bad arguments, 1 when a step failed.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "tools/screen_capture.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr std::string_view usage =
+    "usage: glt-console [--graphics] [--stdin FILE] [--timeout SECONDS] PROGRAM STEP...";
+constexpr auto defaultTimeout = 30s;
+// How long the programs get to end by themselves before they are killed.
+constexpr auto closeGrace = 1s;
+constexpr auto retryPause = 100us;
+// The idle step's sign that the program waits for keys.
+constexpr std::uint32_t idlePolls = 3;
+
+enum class StepKind { Keys, Idle, Sleep, Png, Dump, Exit, Close };
+
+struct Step {
+    StepKind kind;
+    // Keys: each entry one key press; an empty one is Shift pressed alone.
+    std::vector<std::optional<KeyEntry>> keys;
+    std::chrono::milliseconds duration{};
+    std::string path;
+};
+
+struct Options {
+    bool graphics = false;
+    std::string inputPath;
+    std::chrono::nanoseconds timeout = defaultTimeout;
+    std::string timeoutText = "30";
+    std::string program;
+    std::vector<Step> steps;
+};
+
+struct Run {
+    ConsoleMemory* console = nullptr;
+    pid_t program = -1;   // also the id of the chain's process group
+    int programEnd = -1;  // a pidfd: readable once the program has ended
+    Clock::time_point deadline;
+    std::optional<int> status;  // once the program has been reaped
+};
+
+bool parseKeys(std::string_view text, std::vector<std::optional<KeyEntry>>& keys,
+               std::string& error) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == '{' && text.substr(i).starts_with("{{")) {
+            keys.push_back(keyForCharacter('{'));
+            i += 2;
+        } else if (text[i] == '{') {
+            std::size_t close = text.find('}', i);
+            if (close == std::string_view::npos) {
+                error = "unclosed { in keys:" + std::string(text);
+                return false;
+            }
+            std::string_view name = text.substr(i + 1, close - i - 1);
+            if (name == "Shift") {
+                keys.emplace_back(std::nullopt);
+            } else if (auto key = keyForName(name)) {
+                keys.emplace_back(*key);
+            } else {
+                error = "unknown key {" + std::string(name) + "}";
+                return false;
+            }
+            i = close + 1;
+        } else {
+            auto key = keyForCharacter(static_cast<unsigned char>(text[i]));
+            if (!key) {
+                error = "cannot type the character of code " +
+                        std::to_string(static_cast<unsigned char>(text[i])) + "; name the key in {braces}";
+                return false;
+            }
+            keys.emplace_back(*key);
+            ++i;
+        }
+    }
+    return true;
+}
+
+template <typename Number>
+std::optional<Number> parseNumber(std::string_view text) {
+    Number value{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<Step> parseStep(std::string_view text, std::string& error) {
+    auto argument = [&](std::string_view prefix) -> std::optional<std::string_view> {
+        if (!text.starts_with(prefix)) return std::nullopt;
+        return text.substr(prefix.size());
+    };
+    if (text == "idle") return Step{StepKind::Idle, {}, {}, {}};
+    if (text == "exit") return Step{StepKind::Exit, {}, {}, {}};
+    if (text == "close") return Step{StepKind::Close, {}, {}, {}};
+    if (auto keys = argument("keys:")) {
+        Step step{StepKind::Keys, {}, {}, {}};
+        if (!parseKeys(*keys, step.keys, error)) return std::nullopt;
+        return step;
+    }
+    if (auto ms = argument("sleep:")) {
+        auto value = parseNumber<std::uint32_t>(*ms);
+        if (!value) {
+            error = "sleep needs a whole number of milliseconds: " + std::string(text);
+            return std::nullopt;
+        }
+        return Step{StepKind::Sleep, {}, std::chrono::milliseconds(*value), {}};
+    }
+    for (auto [prefix, kind] : {std::pair{"png:", StepKind::Png}, std::pair{"dump:", StepKind::Dump}}) {
+        if (auto path = argument(prefix)) {
+            if (path->empty()) {
+                error = std::string(prefix) + " needs a file name";
+                return std::nullopt;
+            }
+            return Step{kind, {}, {}, std::string(*path)};
+        }
+    }
+    error = "unknown step " + std::string(text);
+    return std::nullopt;
+}
+
+// Every step is checked before the program starts, so a typing mistake in
+// the last step never costs a whole run.
+std::optional<Options> parseArguments(int argc, char** argv, std::string& error) {
+    Options options;
+    int i = 1;
+    for (; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (!arg.starts_with("--")) break;
+        if (arg == "--graphics") {
+            options.graphics = true;
+        } else if (arg == "--stdin" || arg == "--timeout") {
+            if (i + 1 >= argc) {
+                error = std::string(arg) + " needs a value";
+                return std::nullopt;
+            }
+            std::string_view value = argv[++i];
+            if (arg == "--stdin") {
+                options.inputPath = value;
+                continue;
+            }
+            auto seconds = parseNumber<double>(value);
+            if (!seconds || !std::isfinite(*seconds) || *seconds <= 0 || *seconds > 1e9) {
+                error = "--timeout needs a number of seconds above 0: " + std::string(value);
+                return std::nullopt;
+            }
+            options.timeout = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                std::chrono::duration<double>(*seconds));
+            options.timeoutText = value;
+        } else {
+            error = "unknown option " + std::string(arg);
+            return std::nullopt;
+        }
+    }
+    if (i >= argc) {
+        error = "no program given";
+        return std::nullopt;
+    }
+    options.program = argv[i++];
+    for (; i < argc; ++i) {
+        auto step = parseStep(argv[i], error);
+        if (!step) return std::nullopt;
+        options.steps.push_back(std::move(*step));
+    }
+    return options;
+}
+
+// Descriptors 0-2 must be open, or a pipe could land on one of them and be
+// duplicated over itself for the program.
+void keepStandardDescriptorsOpen() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) == -1) open("/dev/null", O_RDWR);
+    }
+}
+
+// Copies the program's output and error pipes to our own until both are
+// closed, or until a short while after `finishing` is set (a straggler that
+// kept a pipe open must not hold the driver).
+void copyOutput(int outputPipe, int errorPipe, const std::atomic<bool>& finishing) {
+    std::array<pollfd, 2> pipes{{{outputPipe, POLLIN, 0}, {errorPipe, POLLIN, 0}}};
+    constexpr std::array<int, 2> targets{STDOUT_FILENO, STDERR_FILENO};
+    std::optional<Clock::time_point> giveUpAt;
+    std::array<char, 65536> buffer;
+    while (pipes[0].fd >= 0 || pipes[1].fd >= 0) {
+        if (finishing.load() && !giveUpAt) giveUpAt = Clock::now() + 500ms;
+        if (giveUpAt && Clock::now() >= *giveUpAt) break;
+        if (poll(pipes.data(), pipes.size(), 50) < 0 && errno != EINTR) break;
+        for (std::size_t p = 0; p < pipes.size(); ++p) {
+            if (pipes[p].fd < 0 || pipes[p].revents == 0) continue;
+            ssize_t got = read(pipes[p].fd, buffer.data(), buffer.size());
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) {
+                close(pipes[p].fd);
+                pipes[p].fd = -1;
+                continue;
+            }
+            for (ssize_t done = 0; done < got;) {
+                ssize_t put = write(targets[p], buffer.data() + done, static_cast<std::size_t>(got - done));
+                if (put < 0 && errno == EINTR) continue;
+                if (put <= 0) break;  // our own output is gone: keep draining the pipe
+                done += put;
+            }
+        }
+    }
+    for (auto& pipe : pipes) {
+        if (pipe.fd >= 0) close(pipe.fd);
+    }
+}
+
+bool programEnded(const Run& run, std::chrono::milliseconds wait = 0ms) {
+    if (run.status) return true;
+    pollfd end{run.programEnd, POLLIN, 0};
+    return poll(&end, 1, static_cast<int>(wait.count())) > 0;
+}
+
+// Waits until the program has ended or `until` has come.
+bool waitForProgramEnd(const Run& run, Clock::time_point until) {
+    while (!programEnded(run)) {
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
+        if (left <= 0ms) return false;
+        programEnded(run, std::min<std::chrono::milliseconds>(left, 100ms));
+    }
+    return true;
+}
+
+// Kills whatever of the chain is still there and collects the program's
+// status. The group is killed while the program is still a zombie, so its
+// number cannot have been handed to anyone else.
+void reap(Run& run) {
+    if (run.status) return;
+    kill(-run.program, SIGKILL);
+    int raw = 0;
+    while (waitpid(run.program, &raw, 0) < 0 && errno == EINTR) {
+    }
+    run.status = WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : WEXITSTATUS(raw);
+    close(run.programEnd);
+}
+
+// As closing the window: every program is asked to end, and what is still
+// running after a second is killed.
+void endEveryProgram(Run& run) {
+    if (run.status) return;
+    requestShutdown(*run.console);
+    waitForProgramEnd(run, Clock::now() + closeGrace);
+    reap(run);
+}
+
+enum class Outcome { Done, TimedOut, Failed };
+
+Outcome typeKeys(Run& run, const std::vector<std::optional<KeyEntry>>& keys) {
+    for (const auto& key : keys) {
+        if (!key) {
+            countKeyPress(*run.console);
+            continue;
+        }
+        // A real keyboard would drop a key that finds the buffer full; a
+        // script means every key it names, so wait for the program to take one.
+        for (;;) {
+            auto waiting = keysWaiting(*run.console);
+            if (waiting && *waiting < keyRingCapacity) break;
+            if (programEnded(run)) return Outcome::Done;
+            if (Clock::now() >= run.deadline) return Outcome::TimedOut;
+            std::this_thread::sleep_for(retryPause);
+        }
+        countKeyPress(*run.console);
+        pushKey(*run.console, *key);
+    }
+    return Outcome::Done;
+}
+
+Outcome waitUntilIdle(const Run& run) {
+    for (;;) {
+        // The ring first: a poll resets the empty-poll count before it frees
+        // the key's slot, so an empty ring never comes with an old count.
+        auto waiting = keysWaiting(*run.console);
+        if (waiting == 0u && run.console->emptyPolls.load(std::memory_order_acquire) >= idlePolls)
+            return Outcome::Done;
+        if (programEnded(run)) return Outcome::Done;
+        if (Clock::now() >= run.deadline) return Outcome::TimedOut;
+        std::this_thread::sleep_for(retryPause);
+    }
+}
+
+Outcome saveScreen(const Run& run, const Step& step) {
+    auto screen = snapshotScreen(*run.console);
+    std::string error;
+    bool saved = step.kind == StepKind::Png ? writeScreenPng(*screen, step.path, error)
+                                            : writeScreenDump(*screen, step.path, error);
+    if (saved) return Outcome::Done;
+    std::fprintf(stderr, "glt-console: %s\n", error.c_str());
+    return Outcome::Failed;
+}
+
+Outcome runStep(Run& run, const Step& step) {
+    switch (step.kind) {
+        case StepKind::Keys: return typeKeys(run, step.keys);
+        case StepKind::Idle: return waitUntilIdle(run);
+        case StepKind::Sleep: {
+            auto until = Clock::now() + step.duration;
+            if (until > run.deadline) {
+                std::this_thread::sleep_until(run.deadline);
+                return Outcome::TimedOut;
+            }
+            std::this_thread::sleep_until(until);
+            return Outcome::Done;
+        }
+        case StepKind::Png:
+        case StepKind::Dump: return saveScreen(run, step);
+        case StepKind::Exit:
+            if (!waitForProgramEnd(run, run.deadline)) return Outcome::TimedOut;
+            reap(run);
+            return Outcome::Done;
+        case StepKind::Close: endEveryProgram(run); return Outcome::Done;
+    }
+    return Outcome::Failed;
+}
+
+struct Started {
+    pid_t pid;
+    int outputPipe;
+    int errorPipe;
+};
+
+// Starts the program in a process group of its own, with the console in its
+// environment, standard input from `input` and output and error into pipes.
+std::optional<Started> spawnProgram(const Options& options, int input, std::string& error) {
+    std::array<int, 2> output{};
+    std::array<int, 2> errors{};
+    if (pipe2(output.data(), O_CLOEXEC) != 0) {
+        error = std::string("cannot make a pipe: ") + std::strerror(errno);
+        return std::nullopt;
+    }
+    if (pipe2(errors.data(), O_CLOEXEC) != 0) {
+        error = std::string("cannot make a pipe: ") + std::strerror(errno);
+        close(output[0]);
+        close(output[1]);
+        return std::nullopt;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);  // ignored here, not for the game
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    std::string program = options.program;
+    std::array<char*, 2> arguments{program.data(), nullptr};
+    pid_t pid = -1;
+    int failure = posix_spawn(&pid, program.c_str(), &actions, &attributes, arguments.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(output[1]);
+    close(errors[1]);
+    if (failure != 0) {
+        error = "cannot start " + options.program + ": " + std::strerror(failure);
+        close(output[0]);
+        close(errors[0]);
+        return std::nullopt;
+    }
+    return Started{pid, output[0], errors[0]};
+}
+
+int badArguments(const std::string& problem) {
+    std::fprintf(stderr, "glt-console: %s. %.*s\n", problem.c_str(), static_cast<int>(usage.size()),
+                 usage.data());
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+        std::printf("%.*s\n", static_cast<int>(usage.size()), usage.data());
+        return 0;
+    }
+    std::string error;
+    auto options = parseArguments(argc, argv, error);
+    if (!options) return badArguments(error);
+
+    keepStandardDescriptorsOpen();
+    signal(SIGPIPE, SIG_IGN);
+    const auto started = Clock::now();
+
+    const char* inputPath = options->inputPath.empty() ? "/dev/null" : options->inputPath.c_str();
+    int input = open(inputPath, O_RDONLY | O_CLOEXEC);
+    if (input < 0) {
+        return badArguments(std::string("cannot read ") + inputPath + ": " + std::strerror(errno));
+    }
+
+    auto console = createConsole(error);
+    if (!console) {
+        std::fprintf(stderr, "glt-console: %s\n", error.c_str());
+        return 1;
+    }
+    if (options->graphics) {
+        // As a level program finds the screen when the level before it
+        // started it: graphics, black, the default palette.
+        console->memory->mode.store(static_cast<std::uint32_t>(DisplayMode::Graphics));
+    }
+    publishConsole(*console);
+    setenv("GLT_PARENT", std::to_string(getpid()).c_str(), 1);
+
+    auto program = spawnProgram(*options, input, error);
+    close(input);
+    if (!program) {
+        std::fprintf(stderr, "glt-console: %s\n", error.c_str());
+        return 127;
+    }
+    Run run;
+    run.console = console->memory;
+    run.program = program->pid;
+    run.programEnd = static_cast<int>(syscall(SYS_pidfd_open, program->pid, 0));
+    run.deadline = started + options->timeout;
+    if (run.programEnd < 0) {
+        std::fprintf(stderr, "glt-console: cannot watch the program: %s\n", std::strerror(errno));
+        kill(-run.program, SIGKILL);
+        waitpid(run.program, nullptr, 0);
+        return 1;
+    }
+
+    std::atomic<bool> finishing{false};
+    std::thread copier(copyOutput, program->outputPipe, program->errorPipe, std::cref(finishing));
+
+    Outcome outcome = Outcome::Done;
+    for (const Step& step : options->steps) {
+        outcome = Clock::now() >= run.deadline ? Outcome::TimedOut : runStep(run, step);
+        if (outcome != Outcome::Done) break;
+    }
+    endEveryProgram(run);
+    finishing.store(true);
+    copier.join();
+
+    switch (outcome) {
+        case Outcome::TimedOut:
+            std::fprintf(stderr, "glt-console: timed out after %s s; every program was ended\n",
+                         options->timeoutText.c_str());
+            return 124;
+        case Outcome::Failed: return 1;
+        case Outcome::Done: break;
+    }
+    return *run.status;
+}
