@@ -1,0 +1,38 @@
+// Start-up and the win of a level program, and the finish screen of the last.
+#include "game/game.h"
+#include "levels/levels.h"
+#include "platform/system.h"
+
+void showFinishScreen() {
+    clearScreen();
+    printText("You finished the game!");
+    for (std::size_t i = 0; i < finishName.size(); ++i) {
+        if (finishColours[i]) setTextColour(*finishColours[i]);
+        printText(finishName.substr(i, 1));
+    }
+    setTextColour(7);
+    endProgram();
+}
+
+void runLevelProgram(const LevelDefinition& level) {
+    // Before the screen mode changes, so the intro starts on the screen as
+    // this program found it.
+    if (level.introProgram) runProgramAndWait(*level.introProgram);
+    setGraphicsMode();
+    buildTileImages();
+    clearScreen();
+    loadLevelGrid(level.levelMap);
+    drawBoard();
+    drawTitle();
+    placeRobber(level.startCell.column, level.startCell.row);
+    runPlayLoop(level.targetScore, [&level] {
+        // The next level runs as a child; when it ends, this pass goes on and
+        // the next one, still on the Window, starts it again.
+        if (level.nextProgram) {
+            runProgramAndWait(*level.nextProgram);
+        } else {
+            showFinishScreen();
+        }
+    });
+    endProgram();
+}
