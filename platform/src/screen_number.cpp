@@ -1,0 +1,88 @@
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <system_error>
+
+#include "platform/screen.h"
+
+namespace {
+
+constexpr int significantDigits = 7;
+// A float's exact decimal expansion never has more than 112 significant
+// digits (the widest is a full mantissa times 2^-149), so this many digits
+// after the first leave nothing to round: the text is the exact value.
+constexpr int exactDigits = 120;
+
+struct DecimalDigits {
+    std::string digits;  // d1 ... dk, no trailing zeros
+    int exponent;        // the value is d1...dk times 10^exponent
+};
+
+// The magnitude rounded at the 7th significant digit, half up on its exact
+// decimal expansion.
+DecimalDigits roundedDigits(float magnitude) {
+    char buffer[exactDigits + 16];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                      std::chars_format::scientific, exactDigits);
+    // "d.ddd...e+XX": the leading digit, the point, the rest, the exponent.
+    std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const std::size_t mark = text.find('e');
+    std::string all(1, text[0]);
+    all += text.substr(2, mark - 2);
+    int pointExponent = 0;
+    std::string_view exponentText = text.substr(mark + 1);
+    if (exponentText.front() == '+') exponentText.remove_prefix(1);
+    std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), pointExponent);
+
+    std::uint32_t kept = 0;
+    for (int i = 0; i < significantDigits; ++i) kept = kept * 10 + static_cast<std::uint32_t>(all[i] - '0');
+    if (all[significantDigits] >= '5') ++kept;
+    if (kept == 10'000'000) {  // 9999999.5 and the like carry into a new digit
+        kept = 1'000'000;
+        ++pointExponent;
+    }
+    int count = significantDigits;
+    while (kept % 10 == 0) {
+        kept /= 10;
+        --count;
+    }
+    return {std::to_string(kept), pointExponent - (count - 1)};
+}
+
+std::string exponentForm(const DecimalDigits& d) {
+    std::string text(1, d.digits[0]);
+    if (d.digits.size() > 1) text += "." + d.digits.substr(1);
+    const int power = d.exponent + static_cast<int>(d.digits.size()) - 1;
+    text += power < 0 ? "E-" : "E+";
+    std::string magnitude = std::to_string(power < 0 ? -power : power);
+    if (magnitude.size() < 2) magnitude.insert(0, "0");
+    return text + magnitude;
+}
+
+std::string plainForm(const DecimalDigits& d) {
+    const int k = static_cast<int>(d.digits.size());
+    const int e = d.exponent;
+    if (e >= 0) return d.digits + std::string(static_cast<std::size_t>(e), '0');
+    if (e + k >= 1) {
+        std::string text = d.digits;
+        text.insert(static_cast<std::size_t>(k + e), ".");
+        return text;
+    }
+    return "." + std::string(static_cast<std::size_t>(-(e + k)), '0') + d.digits;
+}
+
+}  // namespace
+
+std::string numberText(float value) {
+    // No number of the game is ever infinite or not a number; should one
+    // arise, it still gets a readable text.
+    if (std::isnan(value)) return " NaN ";
+    const std::string sign = value < 0 ? "-" : " ";
+    if (std::isinf(value)) return sign + "Inf ";
+    if (value == 0) return " 0 ";
+
+    const DecimalDigits d = roundedDigits(std::fabs(value));
+    const int k = static_cast<int>(d.digits.size());
+    const bool plain = d.exponent >= -7 && d.exponent <= 7 && d.exponent + k <= 7;
+    return sign + (plain ? plainForm(d) : exponentForm(d)) + " ";
+}
