@@ -1,0 +1,243 @@
+// glt-window PROGRAM [ARGS]: the game's window. It creates the console, starts
+// PROGRAM in it, shows the console's screen and feeds it the real keyboard
+// until PROGRAM has ended, then ends with PROGRAM's exit status.
+#include <SDL.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "platform/console.h"
+#include "window/keys.h"
+#include "window/screenshot.h"
+#include "window/trace.h"
+#include "window/view.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// How long one wait for events lasts: the change counter and the child are
+// looked at this often, so a new picture shows within about this time.
+constexpr int eventWaitMs = 5;
+// Blinking text shows and hides its characters every this long (2.5 blinks a second).
+constexpr auto blinkHalfPeriod = 200ms;
+// How long the chain has to end by itself once asked to.
+constexpr auto shutdownGrace = 1s;
+
+volatile sig_atomic_t stopSignal = 0;
+
+void onStopSignal(int number) { stopSignal = number; }
+
+void catchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    for (int number : {SIGINT, SIGTERM, SIGHUP}) sigaction(number, &action, nullptr);
+}
+
+[[noreturn]] void noDisplay(const std::string& reason) {
+    std::fprintf(stderr,
+                 "glt-window: no display to open a window on (%s); set GLT_DISPLAY=none to play headless\n",
+                 reason.c_str());
+    SDL_Quit();
+    std::exit(1);
+}
+
+bool startChild(char** argv, pid_t& child, std::string& error) {
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    int result = posix_spawn(&child, argv[0], nullptr, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    if (result != 0) error = std::strerror(result);
+    return result == 0;
+}
+
+int exitStatusOf(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return 1;
+}
+
+// Asks every program of the chain to end (they do, innermost first) and gives
+// them a second; whatever is still running then is killed, and the programs
+// it started die with it.
+void endChain(ConsoleMemory& console, pid_t child, const char* program) {
+    requestShutdown(console);
+    auto deadline = Clock::now() + shutdownGrace;
+    while (Clock::now() < deadline) {
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child) return;
+        std::this_thread::sleep_for(2ms);
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::fprintf(stderr, "glt-window: %s did not end within a second and was killed\n", program);
+}
+
+bool textModeBlinks(const ConsoleMemory& console) {
+    auto mode = console.mode.load(std::memory_order_acquire);
+    int width = mode == static_cast<std::uint32_t>(DisplayMode::Text40)   ? 40
+                : mode == static_cast<std::uint32_t>(DisplayMode::Text80) ? 80
+                                                                          : 0;
+    for (int row = 0; row < textRows; ++row) {
+        for (int column = 0; column < width; ++column) {
+            if ((console.text[row][column].attribute & blinkBit) != 0) return true;
+        }
+    }
+    return false;
+}
+
+struct Session {
+    View view;
+    ConsoleMemory* console = nullptr;
+    KeyFeed keys;
+    bool dirty = true;
+    bool quit = false;
+};
+
+bool isFullScreenToggle(const SDL_KeyboardEvent& key) {
+    return (key.keysym.scancode == SDL_SCANCODE_RETURN ||
+            key.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
+           (key.keysym.mod & KMOD_ALT) != 0;
+}
+
+void handleEvent(Session& session, const SDL_Event& event, bool blinkOn) {
+    switch (event.type) {
+        case SDL_QUIT:
+            session.quit = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) session.quit = true;
+            session.dirty = true;
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            dropTextures(session.view);
+            session.dirty = true;
+            break;
+        case SDL_KEYDOWN:
+            // The window's own keys never reach the game.
+            if (isFullScreenToggle(event.key)) {
+                if (event.key.repeat == 0) toggleFullScreen(session.view);
+                session.keys.swallowText = true;
+            } else if (event.key.keysym.scancode == SDL_SCANCODE_PRINTSCREEN) {
+                if (event.key.repeat == 0)
+                    std::fprintf(stderr, "%s\n", saveScreenshot(*session.console, blinkOn).c_str());
+                session.keys.swallowText = true;
+            } else {
+                feedKeyDown(session.keys, event.key.keysym);
+            }
+            break;
+        case SDL_TEXTINPUT:
+            feedText(session.keys, event.text.text);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: glt-window PROGRAM [ARGS]\n");
+        return 2;
+    }
+    // The window decides itself what Ctrl-C, a hang-up and a kill request do.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    catchStopSignals();
+
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0'))
+        noDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) noDisplay(SDL_GetError());
+
+    Session session;
+    std::string error;
+    if (!openView(session.view, error)) noDisplay(error);
+
+    Trace trace;
+    if (!openTrace(trace, error)) {
+        std::fprintf(stderr, "glt-window: cannot write the trace %s\n", error.c_str());
+        closeView(session.view);
+        SDL_Quit();
+        return 1;
+    }
+    auto console = createConsole(error);
+    if (!console) {
+        std::fprintf(stderr, "glt-window: %s\n", error.c_str());
+        closeView(session.view);
+        SDL_Quit();
+        return 1;
+    }
+    publishConsole(*console);
+    setenv("GLT_PARENT", std::to_string(getpid()).c_str(), 1);
+    session.console = console->memory;
+    session.keys.memory = console->memory;
+    session.keys.trace = &trace;
+
+    pid_t child = 0;
+    if (!startChild(argv + 1, child, error)) {
+        std::fprintf(stderr, "glt-window: cannot start %s: %s\n", argv[1], error.c_str());
+        closeView(session.view);
+        SDL_Quit();
+        return 1;
+    }
+    SDL_StartTextInput();
+
+    ConsoleMemory& memory = *console->memory;
+    auto started = Clock::now();
+    std::uint32_t shownChanges = 0;
+    bool shownBlink = true;
+    int exitStatus = 0;
+    for (;;) {
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child) {
+            exitStatus = exitStatusOf(status);
+            break;
+        }
+        bool blinkOn = (Clock::now() - started) / blinkHalfPeriod % 2 == 0;
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, eventWaitMs) != 0) {
+            do handleEvent(session, event, blinkOn);
+            while (SDL_PollEvent(&event) != 0);
+        }
+        feedTick(session.keys, Clock::now());
+        if (session.quit || stopSignal != 0) {
+            closeView(session.view);
+            endChain(memory, child, argv[1]);
+            exitStatus = 0;
+            break;
+        }
+        std::uint32_t changes = memory.changes.load(std::memory_order_acquire);
+        bool blinkMatters = blinkOn != shownBlink && textModeBlinks(memory);
+        shownBlink = blinkOn;
+        if (session.dirty || changes != shownChanges || blinkMatters) {
+            drawView(session.view, memory, blinkOn);
+            traceFrame(trace, changes);
+            shownChanges = changes;
+            session.dirty = false;
+        }
+    }
+    closeTrace(trace);
+    closeView(session.view);
+    SDL_Quit();
+    return exitStatus;
+}

@@ -1,0 +1,48 @@
+#include "window/trace.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+std::int64_t monotonicNanoseconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+void traceLine(Trace& trace, const char* what, std::uint32_t changes) {
+    if (trace.file == nullptr) return;
+    std::fprintf(trace.file, "%s %" PRId64 " %" PRIu32 "\n", what, monotonicNanoseconds(), changes);
+}
+
+}  // namespace
+
+bool openTrace(Trace& trace, std::string& error) {
+    const char* path = std::getenv("GLT_WINDOW_TRACE");
+    if (path == nullptr || *path == '\0') return true;
+    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    trace.file = fd < 0 ? nullptr : fdopen(fd, "w");
+    if (trace.file == nullptr) {
+        error = std::string(path) + ": " + std::strerror(errno);
+        if (fd >= 0) close(fd);
+        return false;
+    }
+    // Line by line, so that a reader sees each event as it happens.
+    std::setvbuf(trace.file, nullptr, _IOLBF, 0);
+    return true;
+}
+
+void traceKey(Trace& trace, std::uint32_t changes) { traceLine(trace, "key", changes); }
+void traceFrame(Trace& trace, std::uint32_t changes) { traceLine(trace, "frame", changes); }
+
+void closeTrace(Trace& trace) {
+    if (trace.file != nullptr) std::fclose(trace.file);
+    trace.file = nullptr;
+}

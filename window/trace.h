@@ -1,0 +1,21 @@
+// An optional log of key events and presented frames (GLT_WINDOW_TRACE=FILE),
+// for measuring how soon a key shows on the screen.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+struct Trace {
+    std::FILE* file = nullptr;
+};
+
+// Opens the file named by GLT_WINDOW_TRACE, if set. False with an error text
+// when it is set but cannot be written.
+bool openTrace(Trace& trace, std::string& error);
+// "key <ns> <changes>": a key went into the ring when the change counter read
+// <changes>; "frame <ns> <changes>": a frame showing <changes> was presented.
+// Times are CLOCK_MONOTONIC nanoseconds.
+void traceKey(Trace& trace, std::uint32_t changes);
+void traceFrame(Trace& trace, std::uint32_t changes);
+void closeTrace(Trace& trace);
