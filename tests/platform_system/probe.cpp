@@ -1,0 +1,185 @@
+// system-probe: a tiny program of the game's kind that runs the steps given
+// on its command line, so that tests can drive the system services in a real
+// process (its own console, its own standard input and output).
+//
+//   poll:N          N polls; each key text as hex bytes on a line ("-" when empty)
+//   pollall         polls until pollKey ends the program
+//   run:COMMAND     runProgramAndWait(COMMAND); "run:#N" runs a command of N 'x'
+//   round:V         prints roundToInteger(V)
+//   seek:K          seekDataLine(K)
+//   read:N          prints N numbers of the constant data
+//   pause:N         pauseSeconds(N), then prints how long it took in ms
+//   push:TEXT       types TEXT into this program's own console
+//   key:NAME        puts the entry of a named key ("Up", "Ctrl-Break") in the ring
+//   press:MS[:C]    a key press after MS ms from another thread (character C types an entry)
+//   shutdown:MS     asks the chain to end after MS ms, from another thread
+//   error:N         raiseRunTimeError(N)
+//   pid             prints this program's pid
+//   rate:MS         polls for MS ms and prints polls per second and CPU ms used
+//   busyrate:MS     the same while another thread types a key every millisecond
+//   latency:MS      polls until a key typed after MS ms arrives; prints the delay in us
+//   idle:MS         sleeps MS ms
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "platform/system.h"
+
+namespace {
+
+constexpr auto probeData = std::to_array<DataLine>({
+    {10, "1, 2,3"},
+    {20, "  -4.5,\t+6, 1e2"},
+    {30, "7"},
+    {40, "8 9"},
+    {50, "10,,11"},
+    {60, "x"},
+    {70, "1e39"},
+    {80, "5, 6"},
+});
+
+void say(const std::string& line) {
+    std::string text = line + "\n";
+    ssize_t ignored = write(1, text.data(), text.size());
+    (void)ignored;
+}
+
+std::string hexText(const KeyText& key) {
+    if (key.empty()) return "-";
+    std::string text;
+    for (char c : key.view()) {
+        char byte[4];
+        std::snprintf(byte, sizeof byte, "%s%02x", text.empty() ? "" : " ", static_cast<unsigned char>(c));
+        text += byte;
+    }
+    return text;
+}
+
+void typeText(std::string_view text) {
+    for (char c : text) {
+        if (auto entry = keyForCharacter(static_cast<unsigned char>(c))) {
+            pushKey(programConsole(), *entry);
+            countKeyPress(programConsole());
+        }
+    }
+}
+
+double cpuMilliseconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+void runStep(std::string_view step) {
+    std::size_t colon = step.find(':');
+    std::string_view verb = step.substr(0, colon);
+    std::string argument(colon == std::string_view::npos ? "" : step.substr(colon + 1));
+    auto number = [&argument] { return std::atoi(argument.c_str()); };
+    using Clock = std::chrono::steady_clock;
+
+    if (verb == "poll") {
+        for (int i = 0; i < number(); ++i) say(hexText(pollKey()));
+    } else if (verb == "pollall") {
+        for (;;) {
+            KeyText key = pollKey();
+            if (!key.empty()) say(hexText(key));
+        }
+    } else if (verb == "run") {
+        if (argument.starts_with('#')) argument = std::string(std::atoi(argument.c_str() + 1), 'x');
+        runProgramAndWait(argument);
+        say("returned");
+    } else if (verb == "round") {
+        say(std::to_string(roundToInteger(std::strtof(argument.c_str(), nullptr))));
+    } else if (verb == "seek") {
+        seekDataLine(static_cast<std::uint16_t>(number()));
+    } else if (verb == "read") {
+        for (int i = 0; i < number(); ++i) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%g", static_cast<double>(nextDataNumber()));
+            say(text);
+        }
+    } else if (verb == "pause") {
+        auto start = Clock::now();
+        pauseSeconds(number());
+        say(std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count()));
+    } else if (verb == "push") {
+        typeText(argument);
+    } else if (verb == "key") {
+        pushKey(programConsole(), *keyForName(argument));
+        countKeyPress(programConsole());
+    } else if (verb == "press") {
+        std::size_t second = argument.find(':');
+        int delay = std::atoi(argument.c_str());
+        char character = second == std::string::npos ? '\0' : argument[second + 1];
+        std::thread([delay, character] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            if (character != '\0') pushKey(programConsole(), *keyForCharacter(static_cast<unsigned char>(character)));
+            countKeyPress(programConsole());
+        }).detach();
+    } else if (verb == "shutdown") {
+        int delay = number();
+        std::thread([delay] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            requestShutdown(programConsole());
+        }).detach();
+    } else if (verb == "error") {
+        raiseRunTimeError(number());
+    } else if (verb == "pid") {
+        say(std::to_string(getpid()));
+    } else if (verb == "rate" || verb == "busyrate") {
+        std::atomic<bool> typing = verb == "busyrate";
+        std::thread typist([&typing] {
+            while (typing) {
+                typeText("q");
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        auto start = Clock::now();
+        auto end = start + std::chrono::milliseconds(number());
+        double cpuStart = cpuMilliseconds();
+        long polls = 0;
+        while (Clock::now() < end) {
+            for (int i = 0; i < 100; ++i) pollKey();
+            polls += 100;
+        }
+        double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        double cpu = cpuMilliseconds() - cpuStart;
+        typing = false;
+        typist.join();
+        say(std::to_string(static_cast<long>(polls / seconds)) + " " + std::to_string(static_cast<long>(cpu)));
+    } else if (verb == "latency") {
+        std::atomic<Clock::rep> typedAt{0};
+        int delay = number();
+        std::thread typist([&typedAt, delay] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            typedAt = Clock::now().time_since_epoch().count();
+            typeText("k");
+        });
+        while (pollKey().empty()) {
+        }
+        auto arrived = Clock::now().time_since_epoch().count();
+        typist.join();
+        say(std::to_string((arrived - typedAt.load()) / 1000));
+    } else if (verb == "idle") {
+        std::this_thread::sleep_for(std::chrono::milliseconds(number()));
+    } else {
+        say("unknown step " + std::string(step));
+        std::exit(3);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    startProgram({"Probe   ", probeData}, argc, argv);
+    for (int i = 1; i < argc; ++i) runStep(argv[i]);
+    endProgram();
+}
