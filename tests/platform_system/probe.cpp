@@ -15,7 +15,7 @@
 //   shutdown:MS     asks the chain to end after MS ms, from another thread
 //   error:N         raiseRunTimeError(N)
 //   pid             prints this program's pid
-//   rate:MS         polls for MS ms and prints polls per second and CPU ms used
+//   rate:MS         polls for MS ms; prints polls per second (second half) and CPU ms used
 //   busyrate:MS     the same while another thread types a key every millisecond
 //   latency:MS      polls until a key typed after MS ms arrives; prints the delay in us
 //   idle:MS         sleeps MS ms
@@ -142,15 +142,20 @@ void runStep(std::string_view step) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         });
+        // Counted over the second half only: the first polls of a quiet
+        // spell are the fast ones, before the idle wait sets in.
         auto start = Clock::now();
+        auto half = start + std::chrono::milliseconds(number() / 2);
         auto end = start + std::chrono::milliseconds(number());
         double cpuStart = cpuMilliseconds();
         long polls = 0;
+        while (Clock::now() < half) pollKey();
+        auto counted = Clock::now();
         while (Clock::now() < end) {
-            for (int i = 0; i < 100; ++i) pollKey();
-            polls += 100;
+            pollKey();
+            ++polls;
         }
-        double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        double seconds = std::chrono::duration<double>(Clock::now() - counted).count();
         double cpu = cpuMilliseconds() - cpuStart;
         typing = false;
         typist.join();

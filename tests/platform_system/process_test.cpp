@@ -160,7 +160,8 @@ TEST(PollKey, IdlesWithoutHeatAndWakesAtOnce) {
     };
     auto [idlePolls, idleCpu] = figures(runProbe({"rate:500"}));
     EXPECT_LT(idleCpu, 50) << idlePolls << " polls a second";
-    EXPECT_GT(idlePolls, 50);
+    EXPECT_GT(idlePolls, 50);  // the score line is still rewritten many times a second
+    EXPECT_LT(idlePolls, 1000);
 
     auto [busyPolls, busyCpu] = figures(runProbe({"busyrate:300"}));
     EXPECT_GT(busyPolls, 1'000'000) << busyCpu << " ms of processor time";
