@@ -15,10 +15,13 @@
 //   shutdown:MS     asks the chain to end after MS ms, from another thread
 //   error:N         raiseRunTimeError(N)
 //   pid             prints this program's pid
+//   row:N           prints row N of the text screen, trailing blanks dropped
+//   interrupt       prints whether SIGINT was ignored when the program started
 //   rate:MS         polls for MS ms; prints polls per second (second half) and CPU ms used
 //   busyrate:MS     the same while another thread types a key every millisecond
 //   latency:MS      polls until a key typed after MS ms arrives; prints the delay in us
 //   idle:MS         sleeps MS ms
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -44,6 +47,8 @@ constexpr auto probeData = std::to_array<DataLine>({
     {70, "1e39"},
     {80, "5, 6"},
 });
+
+bool interruptIgnoredAtStart = false;
 
 void say(const std::string& line) {
     std::string text = line + "\n";
@@ -132,6 +137,14 @@ void runStep(std::string_view step) {
         }).detach();
     } else if (verb == "error") {
         raiseRunTimeError(number());
+    } else if (verb == "row") {
+        std::string row;
+        for (const TextCell& cell : programConsole().text.at(static_cast<std::size_t>(number() - 1))) {
+            row += static_cast<char>(cell.character);
+        }
+        say(row.substr(0, row.find_last_not_of(' ') + 1));
+    } else if (verb == "interrupt") {
+        say(interruptIgnoredAtStart ? "ignored" : "default");
     } else if (verb == "pid") {
         say(std::to_string(getpid()));
     } else if (verb == "rate" || verb == "busyrate") {
@@ -184,6 +197,9 @@ void runStep(std::string_view step) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    struct sigaction found {};
+    sigaction(SIGINT, nullptr, &found);
+    interruptIgnoredAtStart = found.sa_handler == SIG_IGN;
     startProgram({"Probe   ", probeData}, argc, argv);
     for (int i = 1; i < argc; ++i) runStep(argv[i]);
     endProgram();

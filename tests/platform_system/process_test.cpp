@@ -328,6 +328,36 @@ TEST(StartProgram, KillingTheParentLeavesNoChildBehind) {
     removeFolder(folder);
 }
 
+// The program started gets the break-key setting found at start; the one that
+// waits for it lets a Ctrl-C at the terminal pass, as the child does.
+TEST(RunProgramAndWait, TheChildStartsWithTheBreakKeySettingFoundAtStart) {
+    for (bool ignored : {false, true}) {
+        ProcessSetup setup = probeSetup({"interrupt", "run:system-probe interrupt"});
+        setup.interruptIgnored = ignored;
+        std::string expected = ignored ? "ignored" : "default";
+        EXPECT_EQ(runProcess(setup).output, expected + "\n" + expected + "\nreturned\n");
+    }
+
+    std::string folder = makeTemporaryFolder();
+    pid_t parent = startProcess(probeSetup({"run:system-probe pid press:600 pause:0", "pid"}),
+                                folder + "/out", folder + "/err");
+    pid_t child = 0;
+    for (int i = 0; i < 500 && child == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::string output = readFile(folder + "/out");
+        if (output.ends_with('\n')) child = std::stoi(output);
+    }
+    ASSERT_NE(child, 0);
+    kill(parent, SIGINT);
+    kill(child, SIGINT);
+    int status = 0;
+    waitpid(parent, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::vector<std::string> output = lines(readFile(folder + "/out"));
+    EXPECT_EQ(output.size(), 4u);  // child pid, its pause, returned, parent pid
+    removeFolder(folder);
+}
+
 // With a person at the console the report asks for a key; keys typed before
 // the prompt are dropped, and the answering key is taken, so neither reaches
 // the program that started the failing one.
@@ -347,7 +377,7 @@ TEST(RunTimeError, APersonAtTheConsoleIsAskedForAKey) {
     std::string folder = makeTemporaryFolder();
     // Standard output is the terminal and standard input /dev/null: both count
     // as the console.
-    ProcessSetup setup = probeSetup({"run:system-probe push:ab press:400:z error:9", "poll:2"});
+    ProcessSetup setup = probeSetup({"run:system-probe push:ab press:400:z error:9", "poll:2", "row:2", "row:4"});
     auto start = std::chrono::steady_clock::now();
     pid_t pid = startProcess(setup, terminalPath, folder + "/err");
     std::string seen;
@@ -369,8 +399,12 @@ TEST(RunTimeError, APersonAtTheConsoleIsAskedForAKey) {
     close(terminal);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_GE(elapsed, std::chrono::milliseconds(400));
+    // The report and the prompt also appear on the game's screen, from the cursor.
+    std::string shown = "\nSubscript out of range in module Probe    at address [0-9A-F]{4}:[0-9A-F]{4}"
+                        "\nHit any key to return to system\n";
     EXPECT_TRUE(std::regex_match(seen, std::regex(reportPattern("Subscript out of range") +
-                                                  "\r\nHit any key to return to system\r\nreturned\n-\n-\n")))
+                                                  "\r\nHit any key to return to system\r\nreturned\n-\n-" +
+                                                  shown)))
         << testing::PrintToString(seen);
     removeFolder(folder);
 }

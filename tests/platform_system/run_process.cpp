@@ -77,8 +77,22 @@ pid_t startProcess(const ProcessSetup& setup, const std::string& outputFile,
     for (auto& entry : entries) envp.push_back(entry.data());
     envp.push_back(nullptr);
 
+    // An ignored signal stays ignored in the child; a caught one becomes default.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    if (!setup.interruptIgnored) sigaddset(&defaults, SIGINT);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    if (setup.interruptIgnored) sigaction(SIGINT, &ignore, &previous);
+
     pid_t pid = 0;
-    int failure = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    int failure = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    if (setup.interruptIgnored) sigaction(SIGINT, &previous, nullptr);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (setup.input == ProcessSetup::Input::Pipe) {
         close(pipeEnds[0]);

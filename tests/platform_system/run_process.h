@@ -19,6 +19,7 @@ struct ProcessSetup {
     enum class Input { Null, File, Pipe } input = Input::Null;
     std::string inputBytes;     // the file's or the pipe's contents
     std::string workingFolder;  // empty: the test's own
+    bool interruptIgnored = false;  // start the child with SIGINT ignored
     std::chrono::milliseconds timeout{10000};
 };
 
