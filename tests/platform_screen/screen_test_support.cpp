@@ -1,0 +1,161 @@
+#include "screen_test_support.h"
+
+#include <fcntl.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/font.h"
+#include "platform/program.h"
+
+namespace {
+
+StartState started{};
+constexpr std::string_view prompt = "C:\\GAMES>";
+constexpr int promptRow = 5;
+
+void leaveCommandPrompt(ConsoleMemory& memory) {
+    for (std::size_t i = 0; i < prompt.size(); ++i) {
+        memory.text[promptRow - 1][i] = TextCell{static_cast<std::uint8_t>(prompt[i]), 7};
+    }
+    memory.cursorRow = promptRow;
+    memory.cursorColumn = static_cast<std::uint32_t>(prompt.size() + 1);
+}
+
+void leavePicture(ConsoleMemory& memory) {
+    memory.mode = static_cast<std::uint32_t>(DisplayMode::Graphics);
+    for (std::size_t i = 0; i < memory.framebuffer.size(); ++i) {
+        memory.framebuffer[i] = static_cast<std::uint8_t>(i % 251);
+    }
+    memory.palette[200] = {1, 2, 3};
+    memory.cursorRow = 17;
+    memory.cursorColumn = 9;
+}
+
+bool sameBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+ScreenSnapshot expectedScreen;
+int expectedColour;
+std::vector<std::uint8_t> expectedBytes;
+std::span<const std::uint8_t> watchedBytes;
+
+void checkNothingChanged() {
+    if (!(takeSnapshot() == expectedScreen) || textColour() != expectedColour ||
+        !sameBytes(watchedBytes, expectedBytes)) {
+        _exit(3);
+    }
+}
+
+}  // namespace
+
+const StartState& startState() { return started; }
+
+int runScreenTests(int argc, char** argv, StartScreen screen) {
+    ::testing::InitGoogleTest(&argc, argv);
+    unsetenv("GLT_PARENT");
+    setenv("GLT_DISPLAY", "none", 1);
+    std::string error;
+    auto made = createConsole(error);
+    if (!made) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    if (screen == StartScreen::Text) {
+        leaveCommandPrompt(*made->memory);
+    } else {
+        leavePicture(*made->memory);
+    }
+    const ScreenSnapshot before = [&] {
+        ScreenSnapshot s{};
+        s.palette = made->memory->palette;
+        s.framebuffer = made->memory->framebuffer;
+        std::memcpy(s.text.data(), made->memory->text.data(), s.text.size());
+        return s;
+    }();
+    publishConsole(*made);
+
+    // Standard output is not the console here, even in a terminal, so an
+    // error's report never waits for a key nor lands on the screen.
+    const int output = dup(1);
+    const int nowhere = open("/dev/null", O_WRONLY);
+    dup2(nowhere, 1);
+    startProgram({"TEST    ", {}}, argc, argv);
+    dup2(output, 1);
+    close(output);
+    close(nowhere);
+
+    const ScreenSnapshot after = takeSnapshot();
+    started = {textWidth(), cursorRow(), cursorColumn(), textColour(),
+               after.palette == before.palette && after.framebuffer == before.framebuffer &&
+                   after.text == before.text};
+    return RUN_ALL_TESTS();
+}
+
+ConsoleMemory& console() { return programConsole(); }
+
+ScreenSnapshot takeSnapshot() {
+    const ConsoleMemory& memory = console();
+    ScreenSnapshot s{};
+    s.mode = memory.mode.load();
+    s.row = memory.cursorRow.load();
+    s.column = memory.cursorColumn.load();
+    s.changes = memory.changes.load();
+    s.palette = memory.palette;
+    s.framebuffer = memory.framebuffer;
+    std::memcpy(s.text.data(), memory.text.data(), s.text.size());
+    return s;
+}
+
+std::uint8_t pixel(int x, int y) { return console().framebuffer[y * screenWidth + x]; }
+
+int graphicsCellColour(int row, int column) {
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const std::uint8_t p = pixel((column - 1) * 8 + x, (row - 1) * 8 + y);
+            if (p != 0) return p;
+        }
+    }
+    return 0;
+}
+
+char graphicsCell(int row, int column) {
+    const int colour = graphicsCellColour(row, column);
+    if (colour == 0) return ' ';
+    for (int c = 33; c <= 126; ++c) {
+        const Glyph8& glyph = glyph8(static_cast<unsigned char>(c));
+        bool same = true;
+        for (int y = 0; y < 8 && same; ++y) {
+            for (int x = 0; x < 8 && same; ++x) {
+                const bool lit = (glyph[y] & (0x80 >> x)) != 0;
+                same = pixel((column - 1) * 8 + x, (row - 1) * 8 + y) == (lit ? colour : 0);
+            }
+        }
+        if (same) return static_cast<char>(c);
+    }
+    return '?';
+}
+
+std::string graphicsRow(int row, int firstColumn, int lastColumn) {
+    std::string text;
+    for (int c = firstColumn; c <= lastColumn; ++c) text += graphicsCell(row, c);
+    return text;
+}
+
+std::string textRow(int row, int firstColumn, int lastColumn) {
+    std::string text;
+    for (int c = firstColumn; c <= lastColumn; ++c) {
+        text += static_cast<char>(console().text[row - 1][c - 1].character);
+    }
+    return text;
+}
+
+void expectNothingChangedAtExit(std::span<const std::uint8_t> watched) {
+    expectedScreen = takeSnapshot();
+    expectedColour = textColour();
+    expectedBytes.assign(watched.begin(), watched.end());
+    watchedBytes = watched;
+    std::atexit(checkNothingChanged);
+}

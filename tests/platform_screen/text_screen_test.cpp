@@ -1,0 +1,251 @@
+// The operations on the text screen, in a program started at a command prompt.
+#include <string>
+
+#include "platform/palette.h"
+#include "screen_test_support.h"
+
+namespace {
+
+std::uint8_t attributeAt(int row, int column) { return console().text[row - 1][column - 1].attribute; }
+
+class TextScreen : public ::testing::Test {
+protected:
+    // A blank 80-column screen in light grey, cursor home.
+    void SetUp() override {
+        setGraphicsMode();
+        setTextWidth(80);
+        setTextColour(7);
+        clearScreen();
+    }
+};
+
+TEST_F(TextScreen, AProgramTakesOverTheCommandPromptAsItIs) {
+    EXPECT_EQ(startState().width, 80);
+    EXPECT_EQ(startState().row, 5);
+    EXPECT_EQ(startState().column, 10);  // just after "C:\GAMES>"
+    EXPECT_EQ(startState().colour, 7);
+    EXPECT_TRUE(startState().screenKept);
+}
+
+TEST_F(TextScreen, TextTakesTheTextColourAndBlinkingColoursSetTheBlinkFlag) {
+    setTextColour(14);
+    printText("Hi");
+    setTextColour(20);  // 4 blinking
+    printText("Yo");
+    EXPECT_EQ(textRow(1, 1, 3), "Hi ");
+    EXPECT_EQ(attributeAt(1, 1), 14);
+    EXPECT_EQ(attributeAt(1, 2), 14);
+    EXPECT_EQ(textRow(2, 1, 2), "Yo");
+    EXPECT_EQ(attributeAt(2, 2), blinkBit | 4);
+    EXPECT_EQ(cursorRow(), 3);
+    EXPECT_EQ(cursorColumn(), 1);
+}
+
+TEST_F(TextScreen, ALongTextWrapsAtTheRightEdgeAndTheNextTextStartsBelowIt) {
+    setTextWidth(40);
+    const std::string text45 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrs";
+    printText(text45);
+    printText("next");
+    EXPECT_EQ(textRow(1, 1, 40), text45.substr(0, 40));
+    EXPECT_EQ(textRow(2, 1, 6), "opqrs ");
+    EXPECT_EQ(textRow(2, 6, 40), std::string(35, ' '));
+    EXPECT_EQ(textRow(3, 1, 4), "next");
+}
+
+TEST_F(TextScreen, ATextEndingInTheLastColumnIsFollowedByOneLineEndOnly) {
+    for (int width : {40, 80}) {
+        setTextWidth(width);
+        const std::string full(static_cast<std::size_t>(width), 'x');
+        printText(full);
+        EXPECT_EQ(cursorRow(), 2) << width << " columns";
+        EXPECT_EQ(cursorColumn(), 1);
+        printText("y");
+        EXPECT_EQ(textRow(1, 1, width), full);
+        EXPECT_EQ(textRow(2, 1, 1), "y");
+        setGraphicsMode();
+    }
+}
+
+TEST_F(TextScreen, AnEmptyTextOnlyEndsTheLine) {
+    locateCursor(7, 12);
+    const ScreenSnapshot before = takeSnapshot();
+    printText("");
+    EXPECT_EQ(cursorRow(), 8);
+    EXPECT_EQ(cursorColumn(), 1);
+    const ScreenSnapshot after = takeSnapshot();
+    EXPECT_EQ(after.text, before.text);
+    EXPECT_EQ(after.changes, before.changes);
+}
+
+// A text that fits in the rest of the row stays on it; one that does not
+// starts on the next row, unless the cursor is already at column 1.
+TEST_F(TextScreen, ATextThatDoesNotFitTheRestOfTheRowStartsANewOne) {
+    setTextWidth(40);
+    locateCursor(3, 30);
+    printText("ElevenChars");  // columns 30-40
+    EXPECT_EQ(textRow(3, 30, 40), "ElevenChars");
+    locateCursor(5, 30);
+    printText("TwelveChars!");
+    EXPECT_EQ(textRow(5, 30, 40), std::string(11, ' '));
+    EXPECT_EQ(textRow(6, 1, 12), "TwelveChars!");
+    EXPECT_EQ(cursorRow(), 7);
+}
+
+TEST_F(TextScreen, EndingALineOnRow24ScrollsRowsOneTo24AndLeavesRow25) {
+    setTextColour(3);
+    for (int row = 1; row <= 24; ++row) {
+        locateCursor(row, 1);
+        printText("row " + std::to_string(row));
+    }
+    EXPECT_EQ(textRow(1, 1, 6), "row 2 ");
+    EXPECT_EQ(textRow(23, 1, 6), "row 24");
+    EXPECT_EQ(textRow(24, 1, 80), std::string(80, ' '));
+    EXPECT_EQ(attributeAt(24, 1), 3);
+    EXPECT_EQ(cursorRow(), 24);
+    EXPECT_EQ(cursorColumn(), 1);
+
+    // Row 25 is written, then the window scrolls above it.
+    setTextColour(17);
+    locateCursor(25, 1);
+    printText("row 25");
+    EXPECT_EQ(textRow(1, 1, 6), "row 3 ");
+    EXPECT_EQ(textRow(22, 1, 6), "row 24");
+    EXPECT_EQ(attributeAt(24, 80), blinkBit | 1);  // the new row 24: blanks in the text colour
+    EXPECT_EQ(textRow(25, 1, 6), "row 25");
+    EXPECT_EQ(cursorRow(), 24);
+    EXPECT_EQ(console().cursorRow.load(), 24u);
+
+    printText("last");
+    EXPECT_EQ(textRow(21, 1, 6), "row 24");
+    EXPECT_EQ(textRow(23, 1, 4), "last");
+    EXPECT_EQ(textRow(25, 1, 6), "row 25");
+}
+
+TEST_F(TextScreen, LocateCursorMovesTheCursorAndDrawsNothing) {
+    const std::uint32_t changes = console().changes.load();
+    locateCursor(25, 80);
+    EXPECT_EQ(cursorRow(), 25);
+    EXPECT_EQ(cursorColumn(), 80);
+    EXPECT_EQ(console().cursorRow.load(), 25u);
+    EXPECT_EQ(console().cursorColumn.load(), 80u);
+    EXPECT_EQ(console().changes.load(), changes);
+}
+
+TEST_F(TextScreen, TheLastCellOfRow25TakesOneCharacterAndTheWindowScrollsAbove) {
+    locateCursor(25, 80);
+    printText("ab");  // no room: the line ends first, from row 25 to row 24
+    EXPECT_EQ(textRow(25, 80, 80), " ");
+    EXPECT_EQ(textRow(23, 1, 2), "ab");
+    locateCursor(25, 80);
+    printText("c");
+    EXPECT_EQ(textRow(25, 80, 80), "c");
+    EXPECT_EQ(textRow(22, 1, 2), "ab");
+    EXPECT_EQ(cursorRow(), 24);
+}
+
+TEST_F(TextScreen, ClearScreenBlanksEveryCellInTheTextColour) {
+    printText("something");
+    locateCursor(25, 3);
+    printText("more");
+    setTextColour(9);
+    clearScreen();
+    EXPECT_EQ(cursorRow(), 1);
+    EXPECT_EQ(cursorColumn(), 1);
+    for (int row = 1; row <= 25; ++row) {
+        EXPECT_EQ(textRow(row, 1, 80), std::string(80, ' '));
+        EXPECT_EQ(attributeAt(row, 80), 9);
+    }
+}
+
+TEST_F(TextScreen, TheWidthInForceChangesNothingNotEvenTheCursor) {
+    printText("keep");
+    locateCursor(9, 17);
+    const ScreenSnapshot before = takeSnapshot();
+    setTextWidth(80);
+    EXPECT_EQ(takeSnapshot(), before);
+    EXPECT_EQ(cursorRow(), 9);
+    EXPECT_EQ(cursorColumn(), 17);
+}
+
+TEST_F(TextScreen, TheOtherWidthStartsABlankScreenAndKeepsTheTextColour) {
+    setTextColour(2);
+    printText("gone");
+    locateCursor(9, 17);
+    for (int width : {40, 80}) {
+        const std::uint32_t changes = console().changes.load();
+        setTextWidth(width);
+        EXPECT_EQ(textWidth(), width);
+        EXPECT_EQ(console().mode.load(), static_cast<std::uint32_t>(width == 40 ? DisplayMode::Text40 : DisplayMode::Text80));
+        EXPECT_EQ(textRow(1, 1, 4), "    ");
+        EXPECT_EQ(cursorRow(), 1);
+        EXPECT_EQ(cursorColumn(), 1);
+        EXPECT_EQ(textColour(), 2);
+        EXPECT_NE(console().changes.load(), changes);
+        locateCursor(9, 17);
+    }
+}
+
+TEST_F(TextScreen, SetGraphicsModeGivesABlackScreenWithTheDefaultPalette) {
+    printText("text");
+    setTextColour(4);
+    console().palette[6] = {1, 2, 3};  // whatever a text screen's palette was
+    console().framebuffer[1234] = 77;
+    setGraphicsMode();
+    EXPECT_EQ(console().mode.load(), static_cast<std::uint32_t>(DisplayMode::Graphics));
+    EXPECT_EQ(textWidth(), 40);
+    EXPECT_EQ(cursorRow(), 1);
+    EXPECT_EQ(cursorColumn(), 1);
+    EXPECT_EQ(textColour(), 15);
+    EXPECT_EQ(console().palette, defaultPalette);
+    EXPECT_EQ((console().palette[6]), (std::array<std::uint8_t, 3>{42, 21, 0}));
+    for (std::uint8_t p : console().framebuffer) ASSERT_EQ(p, 0);
+    // The text screen keeps its own colour through the stay on graphics.
+    setTextWidth(80);
+    EXPECT_EQ(textColour(), 4);
+}
+
+TEST_F(TextScreen, RewritingTheSameTextChangesNothing) {
+    locateCursor(3, 27);
+    printText("Score:");
+    locateCursor(3, 33);
+    printNumber(0);
+    const ScreenSnapshot before = takeSnapshot();
+    locateCursor(3, 27);
+    printText("Score:");
+    locateCursor(3, 33);
+    printNumber(0);
+    EXPECT_EQ(takeSnapshot(), before);
+}
+
+TEST_F(TextScreen, PixelOperationsAreIllegalOnTheTextScreen) {
+    PictureStore store{};
+    store[0] = 8;
+    store[2] = 1;
+    EXPECT_ILLEGAL_FUNCTION_CALL(plotPixel(1, 1, 4));
+    EXPECT_ILLEGAL_FUNCTION_CALL_WITH(expectNothingChangedAtExit(store), captureImage(0, 0, 1, 1, store));
+    EXPECT_ILLEGAL_FUNCTION_CALL(putImage(0, 0, store, PutMode::Copy));
+}
+
+TEST_F(TextScreen, ArgumentsOutsideTheirLimitsAreIllegalAndChangeNothing) {
+    printText("state");
+    locateCursor(6, 7);
+    for (auto [row, column] : {std::pair{0, 1}, {26, 1}, {1, 0}, {1, 81}, {-1, -1}}) {
+        EXPECT_ILLEGAL_FUNCTION_CALL(locateCursor(row, column)) << row << "," << column;
+    }
+    for (int colour : {32, -1, 255}) EXPECT_ILLEGAL_FUNCTION_CALL(setTextColour(colour)) << colour;
+    for (int columns : {0, 39, 41, 50, 79, 81, -80}) EXPECT_ILLEGAL_FUNCTION_CALL(setTextWidth(columns)) << columns;
+    setTextColour(31);
+    EXPECT_EQ(textColour(), 31);
+}
+
+// On 40 columns the error ends the program back on the 80 columns it was
+// started on, so only the report is checked here.
+TEST_F(TextScreen, ColumnsBeyondFortyAreIllegalOnFortyColumns) {
+    setTextWidth(40);
+    locateCursor(1, 40);
+    EXPECT_ILLEGAL_FUNCTION_CALL_WITH((void)0, locateCursor(1, 41));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return runScreenTests(argc, argv, StartScreen::Text); }
