@@ -15,6 +15,7 @@ namespace {
 constexpr std::size_t moduleNameLength = 8;
 constexpr std::string_view promptText = "Hit any key to return to system";
 constexpr std::string_view lineBreak = "\r\n";
+constexpr auto answerArrival = std::chrono::milliseconds(20);
 
 // A number for the source file that stays the same from build to build and
 // from folder to folder: FNV-1a of its name, folded to 16 bits.
@@ -63,10 +64,14 @@ void waitForAnyKey(ConsoleMemory& console) {
         if (console.keyPresses.load(std::memory_order_acquire) != presses) break;
         waitForKeyPress(console, presses, std::chrono::seconds(1));
     }
-    // The producer puts a key's entry in the ring before counting the press:
-    // the entry of the answering key is this prompt's, not the parent's.
+    // The answering key's entry belongs to this prompt, not to the program
+    // that started this one. A producer may count the press just before it
+    // puts the entry in the ring, so give the entry a moment to arrive.
+    std::uint32_t head = console.ringHead.load(std::memory_order_acquire);
+    std::optional<std::uint32_t> waiting = keysWaiting(console);
+    if (waiting == 0u) waitForKey(console, head, answerArrival);
     KeyEntry answer;
-    if (keysWaiting(console).value_or(0) > 0 && popKey(console, answer) == PopResult::Corrupt) {
+    if (!waiting || popKey(console, answer) == PopResult::Corrupt) {
         consoleCorrupt("the key ring's positions are out of range");
     }
 }

@@ -35,6 +35,7 @@ TEST(KeyTable, EntriesGiveTheirKeyTexts) {
         {"F1", {59, 0}, extendedText(59)},
         {"F11", {133, 0}, extendedText(133)},
         {"Shift-Tab", {15, 0}, extendedText(15)},
+        {"Alt+2,2,4 on the keypad", {0, 0xE0}, "\xe0"},
         {"Ctrl-Break", {0, 0}, std::nullopt},
         {"Shift-F11", {135, 0}, std::nullopt},
         {"Ctrl-Up", {141, 0}, std::nullopt},

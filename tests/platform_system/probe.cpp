@@ -12,6 +12,7 @@
 //   push:TEXT       types TEXT into this program's own console
 //   key:NAME        puts the entry of a named key ("Up", "Ctrl-Break") in the ring
 //   press:MS[:C]    a key press after MS ms from another thread (character C types an entry)
+//   countfirst:MS:C the same, counting the press 5 ms before the entry arrives
 //   shutdown:MS     asks the chain to end after MS ms, from another thread
 //   error:N         raiseRunTimeError(N)
 //   pid             prints this program's pid
@@ -120,14 +121,19 @@ void runStep(std::string_view step) {
     } else if (verb == "key") {
         pushKey(programConsole(), *keyForName(argument));
         countKeyPress(programConsole());
-    } else if (verb == "press") {
+    } else if (verb == "press" || verb == "countfirst") {
         std::size_t second = argument.find(':');
         int delay = std::atoi(argument.c_str());
         char character = second == std::string::npos ? '\0' : argument[second + 1];
-        std::thread([delay, character] {
+        bool countFirst = verb == "countfirst";
+        std::thread([delay, character, countFirst] {
             std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            if (countFirst) {
+                countKeyPress(programConsole());
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
             if (character != '\0') pushKey(programConsole(), *keyForCharacter(static_cast<unsigned char>(character)));
-            countKeyPress(programConsole());
+            if (!countFirst) countKeyPress(programConsole());
         }).detach();
     } else if (verb == "shutdown") {
         int delay = number();

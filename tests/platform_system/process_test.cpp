@@ -361,7 +361,9 @@ TEST(RunProgramAndWait, TheChildStartsWithTheBreakKeySettingFoundAtStart) {
 // With a person at the console the report asks for a key; keys typed before
 // the prompt are dropped, and the answering key is taken, so neither reaches
 // the program that started the failing one.
-TEST(RunTimeError, APersonAtTheConsoleIsAskedForAKey) {
+class PersonAtTheConsole : public testing::TestWithParam<const char*> {};
+
+TEST_P(PersonAtTheConsole, IsAskedForAKey) {
     int terminal = posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(terminal, 0);
     ASSERT_EQ(grantpt(terminal), 0);
@@ -377,7 +379,7 @@ TEST(RunTimeError, APersonAtTheConsoleIsAskedForAKey) {
     std::string folder = makeTemporaryFolder();
     // Standard output is the terminal and standard input /dev/null: both count
     // as the console.
-    ProcessSetup setup = probeSetup({"run:system-probe push:ab press:400:z error:9", "poll:2", "row:2", "row:4"});
+    ProcessSetup setup = probeSetup({std::string("run:system-probe push:ab ") + GetParam() + ":400:z error:9", "poll:2", "row:2", "row:4"});
     auto start = std::chrono::steady_clock::now();
     pid_t pid = startProcess(setup, terminalPath, folder + "/err");
     std::string seen;
@@ -408,5 +410,8 @@ TEST(RunTimeError, APersonAtTheConsoleIsAskedForAKey) {
         << testing::PrintToString(seen);
     removeFolder(folder);
 }
+
+// Either order of a key's press and its entry: the answer is the prompt's.
+INSTANTIATE_TEST_SUITE_P(RunTimeError, PersonAtTheConsole, testing::Values("press", "countfirst"));
 
 }  // namespace
