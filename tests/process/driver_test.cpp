@@ -1,0 +1,272 @@
+// glt-console itself: its steps, what it saves of the screen, its exit statuses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/font.h"
+#include "platform/palette.h"
+#include "tests/process/process_programs.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+const std::string timeout = "10";
+
+// TSCREEN draws its fixed screen in the given mode; the saves run once it
+// polls, then Esc ends it.
+ConsoleRun runScreen(const std::string& mode, const std::vector<std::string>& saves) {
+    std::vector<std::string> arguments{"--timeout", timeout, processProgram("TSCREEN"), "idle"};
+    arguments.insert(arguments.end(), saves.begin(), saves.end());
+    arguments.insert(arguments.end(), {"keys:{Esc}", "exit"});
+    return runConsole(arguments, {"TSCREEN_MODE=" + mode});
+}
+
+bool glyphBit(const auto& glyph, int x, int y) { return (glyph[y] & (0x80 >> x)) != 0; }
+
+TEST(DriverDump, GraphicsCellsReadAsGlyphsBlanksOrUnknown) {
+    TempFolder folder;
+    ConsoleRun run = runScreen("graphics", {"dump:" + folder.file("screen.json")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ScreenDump dump = readDump(folder.file("screen.json"));
+
+    EXPECT_EQ(dump.mode, "graphics");
+    EXPECT_EQ(dump.width, 40);
+    EXPECT_EQ(dump.cursorRow, 10);
+    EXPECT_EQ(dump.cursorColumn, 20);
+    ASSERT_EQ(dump.text.size(), 25u);
+    ASSERT_EQ(dump.colour.size(), 25u);
+    for (int row = 0; row < 25; ++row) {
+        EXPECT_EQ(dump.text[row].size(), 40u) << "row " << row + 1;
+        EXPECT_EQ(dump.colour[row].size(), 40u) << "row " << row + 1;
+    }
+    EXPECT_EQ(dump.text[0].substr(0, 3), "Hi ");
+    EXPECT_EQ(dump.colour[0][0], 14);
+    EXPECT_EQ(dump.colour[0][1], 14);
+    EXPECT_EQ(dump.colour[0][2], 0);
+    // Two colours; one pixel of one colour that is no glyph; a filled cell.
+    EXPECT_EQ(dump.text[1].substr(0, 4), "??? ");
+    EXPECT_EQ(dump.colour[1], (std::vector<int>{-1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                0,  0,  0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                0,  0,  0,  0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    // A quote and a backslash survive the JSON escapes.
+    EXPECT_EQ(dump.text[2].substr(0, 3), "\"\\ ");
+    EXPECT_EQ(dump.colour[2][0], 7);
+    EXPECT_EQ(dump.text[24], std::string(40, ' '));
+}
+
+struct TextScreenCase {
+    const char* mode;
+    int width;
+    int pngWidth;
+};
+void PrintTo(const TextScreenCase& c, std::ostream* out) { *out << c.mode; }
+
+
+class DriverTextScreen : public ::testing::TestWithParam<TextScreenCase> {};
+
+TEST_P(DriverTextScreen, DumpGivesCellsWithForegroundAndBlink) {
+    const TextScreenCase& c = GetParam();
+    TempFolder folder;
+    ConsoleRun run = runScreen(c.mode, {"dump:" + folder.file("screen.json")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ScreenDump dump = readDump(folder.file("screen.json"));
+
+    EXPECT_EQ(dump.mode, "text");
+    EXPECT_EQ(dump.width, c.width);
+    EXPECT_EQ(dump.cursorRow, 5);
+    EXPECT_EQ(dump.cursorColumn, 7);
+    ASSERT_EQ(dump.text.size(), 25u);
+    for (int row = 0; row < 25; ++row) {
+        EXPECT_EQ(dump.text[row].size(), static_cast<std::size_t>(c.width));
+        EXPECT_EQ(dump.colour[row].size(), static_cast<std::size_t>(c.width));
+    }
+    EXPECT_EQ(dump.text[0].substr(0, 3), "Hi ");
+    EXPECT_EQ(dump.colour[0][0], 14);
+    EXPECT_EQ(dump.text[1].substr(0, 6), "B\"\\\xDB\x01 ");
+    EXPECT_EQ(dump.colour[1][0], 4 + 16);
+    EXPECT_EQ(dump.colour[1][1], 7);
+    EXPECT_EQ(dump.colour[1][3], 7);
+    // Bytes outside printable ASCII are written as the code point of the same number.
+    const std::string json = readFile(folder.file("screen.json"));
+    EXPECT_NE(json.find("\\u00DB\\u0001"), std::string::npos);
+}
+
+TEST_P(DriverTextScreen, PngShowsTheRenderedCellsWithBlinkOn) {
+    const TextScreenCase& c = GetParam();
+    TempFolder folder;
+    ConsoleRun run = runScreen(c.mode, {"png:" + folder.file("screen.png")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    PngImage png = readPng(folder.file("screen.png"));
+
+    EXPECT_FALSE(png.indexed);
+    EXPECT_EQ(png.bitDepth, 8);
+    ASSERT_EQ(png.width, c.pngWidth);
+    ASSERT_EQ(png.height, 400);
+    const std::array<std::uint8_t, 3> black{0, 0, 0};
+    const std::array<std::uint8_t, 3> yellow{255, 255, 85};
+    const std::array<std::uint8_t, 3> red{170, 0, 0};
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            EXPECT_EQ(png.rgb(x, y), glyphBit(glyph16('H'), x, y) ? yellow : black) << x << "," << y;
+            EXPECT_EQ(png.rgb(x, 16 + y), glyphBit(glyph16('B'), x, y) ? red : black) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(png.rgb(c.pngWidth - 1, 399), black);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, DriverTextScreen,
+                         ::testing::Values(TextScreenCase{"text80", 80, 640},
+                                           TextScreenCase{"text40", 40, 320}),
+                         [](const auto& info) { return std::string(info.param.mode); });
+
+TEST(DriverPng, GraphicsScreenIsIndexedWithTheConsolePalette) {
+    TempFolder folder;
+    ConsoleRun run = runScreen("graphics", {"png:" + folder.file("screen.png")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    PngImage png = readPng(folder.file("screen.png"));
+
+    EXPECT_TRUE(png.indexed);
+    EXPECT_EQ(png.bitDepth, 8);
+    ASSERT_EQ(png.width, 320);
+    ASSERT_EQ(png.height, 200);
+    ASSERT_EQ(png.palette.size(), 256u);
+    for (std::size_t i = 0; i < 256; ++i) {
+        const auto& v = defaultPalette[i];
+        EXPECT_EQ(png.palette[i], (std::array<std::uint8_t, 3>{scaleIntensity(v[0]), scaleIntensity(v[1]),
+                                                               scaleIntensity(v[2])}))
+            << "entry " << i;
+    }
+    EXPECT_EQ(png.palette[14], (std::array<std::uint8_t, 3>{255, 255, 85}));
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            EXPECT_EQ(png.index(x, y), glyphBit(glyph8('H'), x, y) ? 14 : 0) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(png.index(0, 8), 1);
+    EXPECT_EQ(png.index(1, 8), 2);
+    EXPECT_EQ(png.index(8, 8), 3);
+    EXPECT_EQ(png.index(9, 8), 0);
+    EXPECT_EQ(png.index(16, 8), 5);
+    EXPECT_EQ(png.index(23, 15), 5);
+    EXPECT_EQ(png.index(319, 199), 0);
+}
+
+TEST(DriverKeys, TextAndNamedKeysArriveInOrderEvenPastAFullRing) {
+    // 15 keys and more: the driver waits for room instead of dropping any.
+    ConsoleRun run = runConsole({"--timeout", timeout, processProgram("TECHO"),
+                                 "keys:a{{Z~ }{Enter}{Tab}{Backspace}{Up}{F1}{F12}{Ctrl-C}"
+                                 "{Ctrl-Break}{Del}{Home}{PgDn}{Esc}",
+                                 "exit"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "echo key 61\necho key 7B\necho key 5A\necho key 7E\necho key 20\necho key 7D\n"
+              "echo key 0D\necho key 09\necho key 08\necho key 00 48\necho key 00 3B\n"
+              "echo key 00 86\necho key 03\necho key 00 53\necho key 00 47\necho key 00 51\n"
+              "echo key 1B\n");
+}
+
+TEST(DriverKeys, ShiftAlonePressesAKeyButLeavesNoEntry) {
+    // The pause ends only on a press that comes while it runs.
+    ConsoleRun run = runConsole(
+        {"--timeout", timeout, processProgram("TPAUSE"), "keys:p", "sleep:300", "keys:{Shift}", "exit"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "presses 2 waiting 0\n");
+}
+
+TEST(DriverSteps, SleepWaitsAndCloseEndsAPollingProgramAtOnce) {
+    auto start = Clock::now();
+    ConsoleRun run = runConsole({"--timeout", timeout, processProgram("TECHO"), "sleep:300", "close"});
+    auto took = Clock::now() - start;
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_GE(took, 300ms);
+    EXPECT_LT(took, 1300ms);  // ended when asked, not killed after the grace second
+}
+
+TEST(DriverSteps, IdleAndExitReturnOnceTheProgramHasEnded) {
+    // TCHILD draws and ends without ever polling.
+    auto start = Clock::now();
+    ConsoleRun run = runConsole({"--timeout", timeout, processProgram("TCHILD"), "idle", "idle", "exit", "exit"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_LT(Clock::now() - start, 5s);
+}
+
+TEST(DriverSteps, StepsLeftAfterTheEndStillSaveTheLastScreen) {
+    TempFolder folder;
+    ConsoleRun run = runConsole({"--graphics", "--timeout", timeout, processProgram("TCHILD"), "exit",
+                                 "keys:abc", "dump:" + folder.file("after.json")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    ScreenDump dump = readDump(folder.file("after.json"));
+    EXPECT_EQ(dump.mode, "graphics");
+    EXPECT_EQ(dump.text[1].substr(2, 5), "CHILD");
+}
+
+TEST(DriverStatus, TimeoutEndsTheProgramAndSaysSo) {
+    auto start = Clock::now();
+    ConsoleRun run = runConsole({"--timeout", "0.3", processProgram("TECHO"), "exit"});
+    EXPECT_EQ(run.status, 124);
+    EXPECT_LT(Clock::now() - start, 3s);
+    EXPECT_EQ(run.err, "glt-console: timed out after 0.3 s; every program was ended\n");
+}
+
+TEST(DriverStatus, SignalEndGivesOneHundredTwentyEightPlusTheSignal) {
+    ConsoleRun run = runConsole({"--timeout", timeout, processProgram("TCHILD"), "exit"},
+                                {"TCHILD_ACTION=abort"});
+    EXPECT_EQ(run.status, 128 + SIGABRT);
+}
+
+TEST(DriverStatus, AProgramThatCannotStartIsOneLine) {
+    ConsoleRun run = runConsole({"/nonexistent/program", "exit"});
+    EXPECT_EQ(run.status, 127);
+    EXPECT_EQ(run.err, "glt-console: cannot start /nonexistent/program: No such file or directory\n");
+}
+
+TEST(DriverStatus, AFileThatCannotBeWrittenFailsTheRun) {
+    ConsoleRun run = runConsole({"--timeout", timeout, processProgram("TECHO"), "idle",
+                                 "dump:/nonexistent/folder/screen.json", "keys:{Esc}", "exit"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("cannot write /nonexistent/folder/screen.json"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");  // ended before the Esc step
+}
+
+class DriverBadArguments : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(DriverBadArguments, AreOneUsageLineAndStartNothing) {
+    // The program does not exist: had the driver tried to start it, it would
+    // have said so with status 127.
+    ConsoleRun run = runConsole(GetParam());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.starts_with("glt-console: ")) << run.err;
+    EXPECT_NE(run.err.find("usage: glt-console [--graphics] [--stdin FILE] [--timeout SECONDS] PROGRAM STEP..."),
+              std::string::npos);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+const std::string missing = "/nonexistent/program";
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DriverBadArguments,
+    ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"--graphics"},
+                      std::vector<std::string>{"--bogus", missing},
+                      std::vector<std::string>{"--timeout"},
+                      std::vector<std::string>{"--timeout", "0", missing},
+                      std::vector<std::string>{"--timeout", "-1", missing},
+                      std::vector<std::string>{"--timeout", "soon", missing},
+                      std::vector<std::string>{"--stdin", "/nonexistent/input", missing},
+                      std::vector<std::string>{missing, "exit", "keys:{Foo}"},
+                      std::vector<std::string>{missing, "keys:{Esc"},
+                      std::vector<std::string>{missing, "keys:tab\there"},
+                      std::vector<std::string>{missing, "keys:\xE9"},
+                      std::vector<std::string>{missing, "sleep:ten"},
+                      std::vector<std::string>{missing, "sleep:-5"},
+                      std::vector<std::string>{missing, "png:"},
+                      std::vector<std::string>{missing, "dump:"},
+                      std::vector<std::string>{missing, "dance"}));
+
+}  // namespace
