@@ -80,6 +80,11 @@ std::string numberText(float value) {
     const std::string sign = value < 0 ? "-" : " ";
     if (std::isinf(value)) return sign + "Inf ";
     if (value == 0) return " 0 ";
+    // Whole numbers of up to 7 digits need no rounding: the score line
+    // prints one on every pass of the play loop.
+    if (std::fabs(value) < 1e7f && std::trunc(value) == value) {
+        return sign + std::to_string(static_cast<std::int32_t>(std::fabs(value))) + " ";
+    }
 
     const DecimalDigits d = roundedDigits(std::fabs(value));
     const int k = static_cast<int>(d.digits.size());

@@ -356,6 +356,16 @@ TEST_F(GraphicsScreen, ArgumentsOutsideTheirLimitsAreIllegalAndChangeNothing) {
     EXPECT_EQ(cursorColumn(), 40);
 }
 
+TEST_F(GraphicsScreen, AModeOutOfRangeIsACorruptConsole) {
+    EXPECT_EXIT(
+        {
+            console().mode = 3;
+            printText("x");
+        },
+        ::testing::ExitedWithCode(1), "the console is corrupt: the display mode 3 is out of range");
+    console().mode = static_cast<std::uint32_t>(DisplayMode::Graphics);  // the child wrote the shared console
+}
+
 }  // namespace
 
 int main(int argc, char** argv) { return runScreenTests(argc, argv, StartScreen::Graphics); }

@@ -1,6 +1,8 @@
 #include "screen_test_support.h"
 
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -9,9 +11,13 @@
 #include "platform/font.h"
 #include "platform/program.h"
 
+extern char** environ;
+
 namespace {
 
 StartState started{};
+// Set for a run of the test program that only starts on an inherited console.
+constexpr const char* startOnlyVariable = "GLT_SCREEN_TEST_START_ONLY";
 constexpr std::string_view prompt = "C:\\GAMES>";
 constexpr int promptRow = 5;
 
@@ -54,6 +60,11 @@ void checkNothingChanged() {
 const StartState& startState() { return started; }
 
 int runScreenTests(int argc, char** argv, StartScreen screen) {
+    if (std::getenv(startOnlyVariable) != nullptr) {
+        startProgram({"TEST    ", {}}, argc, argv);
+        std::printf("started at %d,%d\n", cursorRow(), cursorColumn());
+        return 0;
+    }
     ::testing::InitGoogleTest(&argc, argv);
     unsetenv("GLT_PARENT");
     setenv("GLT_DISPLAY", "none", 1);
@@ -150,6 +161,46 @@ std::string textRow(int row, int firstColumn, int lastColumn) {
         text += static_cast<char>(console().text[row - 1][c - 1].character);
     }
     return text;
+}
+
+StartOutcome startOnConsole(int descriptor) {
+    int output[2];
+    if (pipe(output) != 0) return {-1, "no pipe"};
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        std::string_view text(*entry);
+        if (!text.starts_with("GLT_CONSOLE=") && !text.starts_with("GLT_PARENT=")) environment.emplace_back(text);
+    }
+    environment.push_back("GLT_CONSOLE=" + std::to_string(descriptor));
+    environment.push_back(std::string(startOnlyVariable) + "=1");
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string self = "/proc/self/exe";
+    char* argv[] = {self.data(), nullptr};
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, output[1], 2);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
+    pid_t child = 0;
+    const int failure = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(output[1]);
+    StartOutcome outcome{-1, {}};
+    if (failure != 0) {
+        close(output[0]);
+        return outcome;
+    }
+    char buffer[256];
+    ssize_t got = 0;
+    while ((got = read(output[0], buffer, sizeof buffer)) > 0) outcome.output.append(buffer, static_cast<std::size_t>(got));
+    close(output[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
 }
 
 void expectNothingChangedAtExit(std::span<const std::uint8_t> watched) {

@@ -31,6 +31,14 @@ int runScreenTests(int argc, char** argv, StartScreen screen);
 
 ConsoleMemory& console();
 
+// Runs this test program as a program of the chain started on the given
+// console: it only starts and says where it found the cursor.
+struct StartOutcome {
+    int status;
+    std::string output;
+};
+StartOutcome startOnConsole(int descriptor);
+
 // The screen's bytes and the cursor in the console, the change counter too.
 struct ScreenSnapshot {
     std::uint32_t mode;

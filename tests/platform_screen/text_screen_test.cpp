@@ -1,4 +1,6 @@
 // The operations on the text screen, in a program started at a command prompt.
+#include <sys/mman.h>
+
 #include <string>
 
 #include "platform/palette.h"
@@ -244,6 +246,48 @@ TEST_F(TextScreen, ColumnsBeyondFortyAreIllegalOnFortyColumns) {
     setTextWidth(40);
     locateCursor(1, 40);
     EXPECT_ILLEGAL_FUNCTION_CALL_WITH((void)0, locateCursor(1, 41));
+}
+
+// The cursor is the one index a program takes from the console at start.
+TEST(TextScreenStart, AProgramTakesTheCursorOnlyWhenItLiesOnTheScreen) {
+    struct StartCase {
+        DisplayMode mode;
+        std::uint32_t row;
+        std::uint32_t column;
+        int status;
+        const char* said;
+    };
+    for (const StartCase& c : {StartCase{DisplayMode::Text80, 25, 81, 0, "started at 25,81"},
+                               StartCase{DisplayMode::Text40, 3, 41, 0, "started at 3,41"},
+                               StartCase{DisplayMode::Graphics, 99, 99, 0, "started at 1,1"},
+                               StartCase{DisplayMode::Text40, 3, 42, 1, "corrupt: the cursor at row 3, column 42"},
+                               StartCase{DisplayMode::Text80, 26, 1, 1, "corrupt: the cursor at row 26, column 1"},
+                               StartCase{DisplayMode::Text80, 0, 5, 1, "corrupt"},
+                               StartCase{DisplayMode::Text80, 5, 0, 1, "corrupt"}}) {
+        std::string error;
+        auto made = createConsole(error);
+        ASSERT_TRUE(made) << error;
+        made->memory->mode = static_cast<std::uint32_t>(c.mode);
+        made->memory->cursorRow = c.row;
+        made->memory->cursorColumn = c.column;
+        const StartOutcome outcome = startOnConsole(made->descriptor);
+        EXPECT_EQ(outcome.status, c.status) << c.row << "," << c.column << ": " << outcome.output;
+        EXPECT_NE(outcome.output.find(c.said), std::string::npos) << outcome.output;
+        munmap(made->memory, sizeof(ConsoleMemory));
+        close(made->descriptor);
+    }
+}
+
+// Another program of the chain may switch screens while this one waits for
+// it; the next text must still land on this screen's grid.
+TEST_F(TextScreen, AWidthChangedBehindTheProgramsBackNeverDrawsOffTheGrid) {
+    locateCursor(25, 80);
+    console().mode = static_cast<std::uint32_t>(DisplayMode::Graphics);
+    const ScreenSnapshot before = takeSnapshot();
+    printText("ab");
+    EXPECT_EQ(graphicsRow(23, 1, 3), "ab ");
+    EXPECT_EQ(takeSnapshot().text, before.text);
+    EXPECT_EQ(cursorRow(), 24);
 }
 
 }  // namespace
