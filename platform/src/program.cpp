@@ -1,5 +1,6 @@
 #include "platform/program.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -61,6 +62,14 @@ std::string programFolder() {
 bool isExecutableFile(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// A closed standard descriptor would be taken by the next file opened, the
+// console among them, and then read or written as if it were the standard one.
+void occupyClosedStandardDescriptors() {
+    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+        if (fcntl(descriptor, F_GETFD) < 0 && errno == EBADF) open("/dev/null", O_RDWR);
+    }
 }
 
 // A pipe, a socket or a file on standard input is input prepared for the
@@ -144,6 +153,7 @@ void consoleCorrupt(std::string_view what) {
 void startProgram(const ProgramInfo& info, int, char**) {
     ProgramState& state = programState();
     state.moduleName = info.moduleName;
+    occupyClosedStandardDescriptors();
     attachOrCreateConsole();
     setenv(parentVariable, std::to_string(getpid()).c_str(), 1);
 

@@ -134,6 +134,15 @@ TEST(PollKey, AParentLeavesTheRestOfItsInputToTheChild) {
     }
 }
 
+// No input prepared (nothing open, or /dev/null): keys come from the console.
+TEST(PollKey, WithoutPreparedInputKeysComeFromTheConsole) {
+    for (auto input : {ProcessSetup::Input::Null, ProcessSetup::Input::Closed}) {
+        ProcessSetup setup = probeSetup({"push:a", "poll:2"});
+        setup.input = input;
+        EXPECT_EQ(runProcess(setup).output, "61\n-\n");
+    }
+}
+
 TEST(PollKey, TakesConsoleKeysOneAPollAndSkipsKeysWithoutText) {
     ProcessOutcome outcome = runProbe({"poll:1", "push:wW", "key:Up", "poll:4", "key:Ctrl-Break",
                                        "poll:1", "key:Ctrl-Break", "key:F11", "key:Ctrl-C", "poll:2",
@@ -264,8 +273,33 @@ TEST(RunProgramAndWait, FindsTheInterpreterBesideTheProgram) {
     EXPECT_EQ(output[1], "returned");
     EXPECT_NE(output[0], output[2]);
 
+    // Only the name COMSPEC in upper case names the interpreter.
+    setup.environment["comspec"] = "/nonexistent";
+    setup.environment["COMSPECS"] = "/nonexistent";
+    EXPECT_EQ(lines(runProcess(setup).output).size(), 3u);
+
     std::filesystem::remove(folder + "/COMMAND.COM");
     expectReport(runProcess(setup), "Illegal function call", {});
+    removeFolder(folder);
+}
+
+// A program started with no console hands its process to the window beside it,
+// which creates the console and starts the program again as its child.
+TEST(StartProgram, WithoutAConsoleBecomesTheWindow) {
+    std::string folder = makeTemporaryFolder();
+    std::filesystem::copy_file(probePath, folder + "/system-probe");
+    writeFile(folder + "/glt-window", "#!/bin/sh\necho \"window $$ $*\"\n", true);
+    ProcessSetup setup = probeSetup({"pid"});
+    setup.arguments[0] = folder + "/system-probe";
+    setup.environment["GLT_DISPLAY"] = std::nullopt;
+    pid_t pid = startProcess(setup, folder + "/out", folder + "/err");
+    waitpid(pid, nullptr, 0);
+    EXPECT_EQ(readFile(folder + "/out"), "window " + std::to_string(pid) + " " + folder + "/system-probe\n");
+
+    setup.environment["GLT_DISPLAY"] = "none";
+    pid = startProcess(setup, folder + "/out", folder + "/err");
+    waitpid(pid, nullptr, 0);
+    EXPECT_EQ(readFile(folder + "/out"), std::to_string(pid) + "\n");
     removeFolder(folder);
 }
 

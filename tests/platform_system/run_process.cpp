@@ -51,6 +51,9 @@ pid_t startProcess(const ProcessSetup& setup, const std::string& outputFile,
         case ProcessSetup::Input::Null:
             posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
             break;
+        case ProcessSetup::Input::Closed:
+            posix_spawn_file_actions_addclose(&actions, 0);
+            break;
         case ProcessSetup::Input::File:
             inputFile = outputFile + ".in";
             writeFile(inputFile, setup.inputBytes);

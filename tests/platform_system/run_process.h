@@ -16,7 +16,7 @@ struct ProcessSetup {
     // which starts without GLT_CONSOLE, GLT_PARENT and COMSPEC and with
     // GLT_DISPLAY=none.
     std::map<std::string, std::optional<std::string>> environment;
-    enum class Input { Null, File, Pipe } input = Input::Null;
+    enum class Input { Null, Closed, File, Pipe } input = Input::Null;
     std::string inputBytes;     // the file's or the pipe's contents
     std::string workingFolder;  // empty: the test's own
     bool interruptIgnored = false;  // start the child with SIGINT ignored
