@@ -28,8 +28,11 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 // How long one wait for events lasts: the change counter and the child are
-// looked at this often, so a new picture shows within about this time.
-constexpr int eventWaitMs = 5;
+// looked at this often. Shortly after a key or a new picture the next one is
+// likely to follow, so the window looks more often then.
+constexpr int idleWaitMs = 10;
+constexpr int busyWaitMs = 1;
+constexpr auto busyFor = 100ms;
 // Blinking text shows and hides its characters every this long (2.5 blinks a second).
 constexpr auto blinkHalfPeriod = 200ms;
 // How long the chain has to end by itself once asked to.
@@ -165,8 +168,13 @@ int main(int argc, char** argv) {
 
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0'))
-        noDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    bool hasX11 = x11 != nullptr && *x11 != '\0';
+    bool hasWayland = wayland != nullptr && *wayland != '\0';
+    if (!hasX11 && !hasWayland) noDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    // Only a desktop that is there: SDL would otherwise settle for an
+    // invisible off-screen window when the named display cannot be reached.
+    // SDL_VIDEODRIVER in the environment still wins.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, hasX11 && hasWayland ? "x11,wayland" : hasX11 ? "x11" : "wayland");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) noDisplay(SDL_GetError());
 
     Session session;
@@ -205,6 +213,8 @@ int main(int argc, char** argv) {
     ConsoleMemory& memory = *console->memory;
     auto started = Clock::now();
     std::uint32_t shownChanges = 0;
+    std::uint32_t seenKeys = 0;
+    auto lastActivity = started;
     bool shownBlink = true;
     int exitStatus = 0;
     for (;;) {
@@ -215,7 +225,8 @@ int main(int argc, char** argv) {
         }
         bool blinkOn = (Clock::now() - started) / blinkHalfPeriod % 2 == 0;
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, eventWaitMs) != 0) {
+        int waitMs = Clock::now() - lastActivity < busyFor ? busyWaitMs : idleWaitMs;
+        if (SDL_WaitEventTimeout(&event, waitMs) != 0) {
             do handleEvent(session, event, blinkOn);
             while (SDL_PollEvent(&event) != 0);
         }
@@ -227,6 +238,9 @@ int main(int argc, char** argv) {
             break;
         }
         std::uint32_t changes = memory.changes.load(std::memory_order_acquire);
+        std::uint32_t keys = memory.ringHead.load(std::memory_order_acquire);
+        if (changes != shownChanges || keys != seenKeys) lastActivity = Clock::now();
+        seenKeys = keys;
         bool blinkMatters = blinkOn != shownBlink && textModeBlinks(memory);
         shownBlink = blinkOn;
         if (session.dirty || changes != shownChanges || blinkMatters) {

@@ -1,0 +1,42 @@
+// A test program for the window: draws a known screen and waits until the
+// window ends it. "graphics": eight blocks of colour, in two rows of four,
+// on the graphics screen. "text": rows of letters in colours on the
+// 80-column text screen, one row of them blinking.
+#include <string_view>
+
+#include "platform/screen.h"
+#include "platform/system.h"
+
+namespace {
+
+// Colours of the blocks, top row then bottom row, 80x100 pixels each.
+constexpr int blocks[2][4] = {{1, 4, 14, 15}, {2, 9, 12, 7}};
+
+void drawGraphics() {
+    setGraphicsMode();
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 320; ++x) plotPixel(static_cast<float>(x), static_cast<float>(y), blocks[y / 100][x / 80]);
+    }
+}
+
+// Row 1 yellow, row 2 blank, row 3 light red blinking, row 4 blank.
+void drawText() {
+    setTextWidth(80);
+    std::string_view letters = "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM";
+    setTextColour(14);
+    printText(letters);
+    printText("");
+    setTextColour(12 + 16);
+    printText(letters);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    startProgram({"SCREEN  ", {}}, argc, argv);
+    if (argc == 2 && std::string_view(argv[1]) == "text")
+        drawText();
+    else
+        drawGraphics();
+    for (;;) pollKey();
+}

@@ -1,0 +1,389 @@
+// glt-window in a real X server: what it shows, the keys it takes, how it ends.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "tests/window/x_session.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string program(const std::string& name) { return std::string(GLT_PROGRAM_DIR) + "/" + name; }
+std::string testProgram(const std::string& name) { return std::string(GLT_TEST_BIN) + "/" + name; }
+
+struct Area {
+    int x, y, width, height;
+};
+
+// The colours the test program "window-screen graphics" draws, in two rows
+// of four blocks of 80x100 pixels.
+constexpr int blocks[2][4] = {{1, 4, 14, 15}, {2, 9, 12, 7}};
+
+// Whether each block shows its exact colour at its centre, the 320x200
+// picture being stretched over the area.
+bool showsBlocks(const Picture& picture, Area area) {
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            int x = area.x + (column * 80 + 40) * area.width / 320;
+            int y = area.y + (row * 100 + 50) * area.height / 200;
+            if (x >= picture.width || y >= picture.height) return false;
+            if (!(picture.at(x, y) == paletteColour(blocks[row][column]))) return false;
+        }
+    }
+    return true;
+}
+
+int countColour(const Picture& picture, Area area, Rgb colour) {
+    int count = 0;
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        for (int x = area.x; x < area.x + area.width; ++x) count += picture.at(x, y) == colour;
+    }
+    return count;
+}
+
+bool allBlack(const Picture& picture, Area area) {
+    return countColour(picture, area, {0, 0, 0}) == area.width * area.height;
+}
+
+std::vector<std::string> keyLines(const std::string& output) {
+    std::vector<std::string> keys;
+    for (const auto& line : readLines(output)) {
+        if (!line.starts_with("pid ") && !line.starts_with("end ") && !line.starts_with("paused "))
+            keys.push_back(line);
+    }
+    return keys;
+}
+
+long processorTicks(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    long utime = 0;
+    long stime = 0;
+    for (int i = 3; fields >> field; ++i) {
+        if (i == 14) utime = std::stol(field);
+        if (i == 15) {
+            stime = std::stol(field);
+            break;
+        }
+    }
+    return utime + stime;
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        missing_ = missingTools();
+        if (!missing_.empty()) return;
+        serverStarted_ = server_.start(serverError_);
+        if (serverStarted_) setenv("DISPLAY", server_.display().c_str(), 1);
+        unsetenv("WAYLAND_DISPLAY");
+    }
+    static void TearDownTestSuite() { server_.stop(); }
+
+    void SetUp() override {
+        if (!missing_.empty()) GTEST_SKIP() << "needs " << missing_ << " (scripts/packages.sh installs them)";
+        ASSERT_TRUE(serverStarted_) << serverError_;
+    }
+    void TearDown() override {
+        if (window_ > 0 && !waitExit(window_, 0ms)) killProcess(window_);
+    }
+
+    pid_t startWindow(std::vector<std::string> arguments, Environment changes = {}) {
+        arguments.insert(arguments.begin(), program("glt-window"));
+        changes.emplace_back("XDG_PICTURES_DIR", folder_.folder());
+        window_ = startProcess(arguments, changes, output_, errors_);
+        return window_;
+    }
+
+    std::optional<Picture> shot() { return screenshot(windowId_, folder_.path("shot.png")); }
+    bool shotShows(const std::function<bool(const Picture&)>& check, std::chrono::milliseconds timeout = 3000ms) {
+        return waitUntil([&] {
+            auto picture = shot();
+            return picture && check(*picture);
+        }, timeout);
+    }
+    bool outputHas(std::size_t keys) {
+        return waitUntil([&] { return keyLines(output_).size() >= keys; }, 5000ms);
+    }
+
+    static inline XServer server_;
+    static inline std::string missing_;
+    static inline bool serverStarted_ = false;
+    static inline std::string serverError_;
+
+    TempFolder folder_;
+    std::string output_ = folder_.path("out");
+    std::string errors_ = folder_.path("err");
+    pid_t window_ = -1;
+    std::string windowId_;
+};
+
+TEST_F(WindowTest, GraphicsFillTheLargestFourByThreeRectangleAndPrintScreenSavesThem) {
+    ASSERT_GT(startWindow({testProgram("window-screen"), "graphics"}), 0);
+    windowId_ = findWindow();
+    ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
+
+    auto geometry = commandOutput("xdotool getwindowgeometry " + windowId_);
+    ASSERT_TRUE(geometry);
+    int width = 0;
+    int height = 0;
+    auto at = geometry->find("Geometry: ");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(std::sscanf(geometry->c_str() + at, "Geometry: %dx%d", &width, &height), 2);
+    EXPECT_EQ(width * 3, height * 4) << *geometry;
+    EXPECT_TRUE(shotShows([&](const Picture& p) { return showsBlocks(p, {0, 0, width, height}); }));
+
+    // A wide window: the picture keeps its 4:3 shape in the middle, black on both sides.
+    ASSERT_TRUE(commandOutput("xdotool windowsize --sync " + windowId_ + " 1000 600"));
+    EXPECT_TRUE(shotShows([](const Picture& p) {
+        return p.width == 1000 && p.height == 600 && showsBlocks(p, {100, 0, 800, 600}) &&
+               allBlack(p, {0, 0, 100, 600}) && allBlack(p, {900, 0, 100, 600});
+    }));
+
+    ASSERT_TRUE(pressKeys(windowId_, "Print"));
+    std::string saved;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.folder())) {
+            std::string name = entry.path().filename().string();
+            if (name.starts_with("glimmerthief-") && name.ends_with(".png")) saved = entry.path().string();
+        }
+        return !saved.empty() && readFile(errors_).find(saved) != std::string::npos;
+    }, 3000ms)) << readFile(errors_);
+    auto picture = readPng(saved);
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->width, 320);
+    ASSERT_EQ(picture->height, 200);
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 320; ++x)
+            ASSERT_EQ(picture->at(x, y), paletteColour(blocks[y / 100][x / 80])) << x << "," << y;
+    }
+}
+
+TEST_F(WindowTest, TextScreenShowsItsColoursBlinksAndNoCursor) {
+    ASSERT_GT(startWindow({testProgram("window-screen"), "text"}), 0);
+    windowId_ = findWindow();
+    ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
+
+    // 80 columns of 8x16 cells, 640x400, stretched over 960x720: a text row
+    // is 28.8 pixels high, 40 columns are 480 pixels wide.
+    Area row1{0, 0, 480, 28};
+    Area row3{0, 58, 480, 28};
+    Rgb yellow = paletteColour(14);
+    Rgb lightRed = paletteColour(12);
+    std::vector<bool> blinkShown;
+    ASSERT_TRUE(shotShows([&](const Picture& p) { return countColour(p, row1, yellow) > 300; }));
+    for (int i = 0; i < 16; ++i) {
+        auto picture = shot();
+        ASSERT_TRUE(picture);
+        EXPECT_GT(countColour(*picture, row1, yellow), 300);
+        EXPECT_EQ(countColour(*picture, row1, lightRed), 0);
+        int red = countColour(*picture, row3, lightRed);
+        EXPECT_TRUE(red == 0 || red > 300) << red;
+        blinkShown.push_back(red > 0);
+        // Nothing right of the letters and nothing below them: no cursor mark.
+        EXPECT_TRUE(allBlack(*picture, {484, 0, 476, 720}));
+        EXPECT_TRUE(allBlack(*picture, {0, 89, 960, 631}));
+        std::this_thread::sleep_for(70ms);
+    }
+    EXPECT_NE(std::count(blinkShown.begin(), blinkShown.end(), true), 0);
+    EXPECT_NE(std::count(blinkShown.begin(), blinkShown.end(), false), 0);
+}
+
+TEST_F(WindowTest, KeysReachPollKeyAsThePcKeyboardGivesThem) {
+    struct Case {
+        const char* keys;  // xdotool key names
+        std::vector<std::string> texts;
+    };
+    const std::vector<Case> cases = {
+        {"d", {"64"}},
+        {"shift+w", {"57"}},
+        {"Caps_Lock w Caps_Lock", {"57"}},
+        {"space", {"20"}},
+        {"Up", {"00 48"}},
+        {"ctrl+c", {"03"}},
+        {"Escape Return BackSpace Tab", {"1b", "0d", "08", "09"}},
+        {"shift+Tab", {"00 0f"}},
+        {"F1 F12 shift+F1 ctrl+F10", {"00 3b", "00 86", "00 54", "00 67"}},
+        {"ctrl+Left ctrl+End", {"00 73", "00 75"}},
+        {"alt+x alt+1", {"00 2d", "00 78"}},
+        {"KP_Home", {"00 47"}},
+        // Keys that give no key text, and the window's own keys.
+        {"ctrl+Pause", {}},
+        {"shift", {}},
+        {"ctrl+Up", {}},
+        {"alt+Return alt+Return", {}},
+        {"Print", {}},
+    };
+    ASSERT_GT(startWindow({testProgram("window-keylog")}), 0);
+    windowId_ = findWindow();
+    ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
+
+    std::vector<std::string> expected;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(pressKeys(windowId_, c.keys)) << c.keys;
+        expected.insert(expected.end(), c.texts.begin(), c.texts.end());
+        // A last "z" shows that nothing else came from this case's keys.
+        ASSERT_TRUE(pressKeys(windowId_, "z"));
+        expected.push_back("7a");
+        EXPECT_TRUE(outputHas(expected.size())) << c.keys;
+        EXPECT_EQ(keyLines(output_), expected) << "after " << c.keys;
+    }
+}
+
+TEST_F(WindowTest, AKeyPressedDuringAPauseEndsItAndWaitsForPollKey) {
+    struct Case {
+        const char* keys;
+        const char* firstKey;  // the first key text polled after the pause
+    };
+    for (Case c : {Case{"d", "64"}, Case{"shift", "7a"}}) {
+        SCOPED_TRACE(c.keys);
+        ASSERT_GT(startWindow({testProgram("window-keylog"), "pause", "5"}), 0);
+        windowId_ = findWindow();
+        ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
+        ASSERT_TRUE(waitUntil([&] { return readFile(output_).starts_with("pid "); }, 3000ms));
+        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(pressKeys(windowId_, c.keys));
+        ASSERT_TRUE(waitUntil([&] { return readFile(output_).find("paused ") != std::string::npos; }, 3000ms))
+            << "the pause went on after the key";
+        ASSERT_TRUE(pressKeys(windowId_, "z"));
+        ASSERT_TRUE(outputHas(1));
+        EXPECT_EQ(keyLines(output_).front(), c.firstKey);
+        ASSERT_TRUE(closeWindow(windowId_));
+        EXPECT_EQ(waitExit(window_, 2000ms), 0);
+        windowId_.clear();
+        ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 3000ms));
+    }
+}
+
+TEST_F(WindowTest, ClosingTheWindowOrAStopSignalEndsTheWholeChainInnermostFirst) {
+    for (int how : {0, SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(how == 0 ? "close button" : strsignal(how));
+        std::string path = std::string(GLT_TEST_BIN) + ":" + (getenv("PATH") ? getenv("PATH") : "");
+        ASSERT_GT(startWindow({testProgram("window-chain"), "window-keylog"},
+                              {{"COMSPEC", program("COMMAND.COM")}, {"PATH", path}}), 0);
+        windowId_ = findWindow();
+        ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
+        std::vector<pid_t> chain;
+        ASSERT_TRUE(waitUntil([&] {
+            chain.clear();
+            for (const auto& line : readLines(output_))
+                if (line.starts_with("pid ")) chain.push_back(std::stoi(line.substr(4)));
+            return chain.size() == 2;
+        }, 5000ms)) << readFile(output_) << readFile(errors_);
+
+        auto asked = std::chrono::steady_clock::now();
+        if (how == 0)
+            ASSERT_TRUE(closeWindow(windowId_));
+        else
+            kill(window_, how);
+        EXPECT_EQ(waitExit(window_, 1500ms), 0);
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, 1000ms);
+        for (pid_t pid : chain) EXPECT_TRUE(waitUntil([&] { return processGone(pid); }, 500ms)) << pid;
+        EXPECT_EQ(readFile(errors_).find("killed"), std::string::npos) << readFile(errors_);
+        auto lines = readLines(output_);
+        auto inner = std::find(lines.begin(), lines.end(), "end keylog");
+        auto outer = std::find(lines.begin(), lines.end(), "end chain");
+        EXPECT_TRUE(inner != lines.end() && outer != lines.end() && inner < outer) << readFile(output_);
+        ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 3000ms));
+    }
+}
+
+TEST_F(WindowTest, AProgramThatCannotStartIsNamed) {
+    ASSERT_GT(startWindow({folder_.path("no-such-program")}), 0);
+    EXPECT_EQ(waitExit(window_, 5000ms), 1);
+    std::string errors = readFile(errors_);
+    EXPECT_NE(errors.find("cannot start " + folder_.path("no-such-program")), std::string::npos) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+}
+
+TEST_F(WindowTest, IdleWindowCostsAlmostNoProcessorTime) {
+    ASSERT_GT(startWindow({testProgram("window-screen"), "graphics"}), 0);
+    windowId_ = findWindow();
+    ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
+    ASSERT_TRUE(shotShows([](const Picture& p) { return showsBlocks(p, {0, 0, p.width, p.height}); }));
+    std::this_thread::sleep_for(300ms);
+    long before = processorTicks(window_);
+    constexpr int seconds = 3;
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    double percent = 100.0 * static_cast<double>(processorTicks(window_) - before) /
+                     static_cast<double>(sysconf(_SC_CLK_TCK) * seconds);
+    std::printf("idle window: %.1f%% of one core\n", percent);
+    RecordProperty("idle_cpu_percent", std::to_string(percent));
+    EXPECT_LT(percent, 5.0);
+}
+
+TEST_F(WindowTest, AKeyShowsOnTheScreenWithinAFewMilliseconds) {
+    std::string trace = folder_.path("trace");
+    ASSERT_GT(startWindow({testProgram("window-keylog")}, {{"GLT_WINDOW_TRACE", trace}}), 0);
+    windowId_ = findWindow();
+    ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
+    constexpr int keys = 30;
+    std::string typed;
+    for (int i = 0; i < keys; ++i) typed += std::string(typed.empty() ? "" : " ") + static_cast<char>('a' + i % 26);
+    ASSERT_TRUE(pressKeys(windowId_, typed));
+    ASSERT_TRUE(outputHas(keys));
+    std::this_thread::sleep_for(100ms);
+
+    // For each key: the first frame presented after it with a newer picture.
+    std::vector<std::pair<long long, unsigned>> keyEvents;
+    std::vector<std::pair<long long, unsigned>> frames;
+    for (const auto& line : readLines(trace)) {
+        char what[8];
+        long long time = 0;
+        unsigned changes = 0;
+        if (std::sscanf(line.c_str(), "%7s %lld %u", what, &time, &changes) != 3) continue;
+        (std::string_view(what) == "key" ? keyEvents : frames).emplace_back(time, changes);
+    }
+    ASSERT_EQ(keyEvents.size(), static_cast<std::size_t>(keys));
+    std::vector<double> latencies;
+    for (auto [time, changes] : keyEvents) {
+        auto frame = std::find_if(frames.begin(), frames.end(), [&](const auto& f) {
+            return f.first >= time && f.second != changes;
+        });
+        ASSERT_NE(frame, frames.end());
+        latencies.push_back(static_cast<double>(frame->first - time) / 1e6);
+    }
+    std::sort(latencies.begin(), latencies.end());
+    double median = latencies[latencies.size() / 2];
+    std::printf("key to frame: median %.2f ms, worst %.2f ms\n", median, latencies.back());
+    RecordProperty("key_to_frame_median_ms", std::to_string(median));
+    EXPECT_LT(latencies.back(), 200.0);
+}
+
+}  // namespace
+
+// Without a display the window says how to play headless and starts nothing.
+TEST(WindowWithoutDisplay, SaysSoNamesGltDisplayNoneAndStartsNothing) {
+    for (const char* display : {"", ":97531"}) {
+        SCOPED_TRACE(display);
+        TempFolder folder;
+        pid_t pid = startProcess({program("glt-window"), testProgram("window-keylog")},
+                                 {{"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}}, folder.path("out"),
+                                 folder.path("err"));
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(waitExit(pid, 5000ms), 1);
+        std::string errors = readFile(folder.path("err"));
+        EXPECT_NE(errors.find("GLT_DISPLAY=none"), std::string::npos) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        EXPECT_EQ(readFile(folder.path("out")), "");
+    }
+}
+
+TEST(WindowWithoutDisplay, WithoutAProgramShowsUsage) {
+    TempFolder folder;
+    pid_t pid = startProcess({program("glt-window")}, {}, folder.path("out"), folder.path("err"));
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(waitExit(pid, 5000ms), 2);
+    EXPECT_TRUE(readFile(folder.path("err")).starts_with("usage: glt-window PROGRAM"));
+}
