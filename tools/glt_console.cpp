@@ -284,7 +284,7 @@ void endEveryProgram(Run& run) {
 
 enum class Outcome { Done, TimedOut, Failed };
 
-Outcome typeKeys(Run& run, const std::vector<std::optional<KeyEntry>>& keys) {
+Outcome typeKeys(const Run& run, const std::vector<std::optional<KeyEntry>>& keys) {
     for (const auto& key : keys) {
         if (!key) {
             countKeyPress(*run.console);

@@ -158,6 +158,54 @@ TEST(DriverPng, GraphicsScreenIsIndexedWithTheConsolePalette) {
     EXPECT_EQ(png.index(319, 199), 0);
 }
 
+struct FreshCase {
+    const char* name;
+    std::vector<std::string> options;
+    const char* mode;
+    int width;
+    int colour;
+    int pngWidth;
+    int pngHeight;
+};
+void PrintTo(const FreshCase& c, std::ostream* out) { *out << c.name; }
+
+class DriverFreshConsole : public ::testing::TestWithParam<FreshCase> {};
+
+// TECHO draws nothing: what it shows is the console as the driver made it.
+TEST_P(DriverFreshConsole, StartsBlankWithTheCursorHome) {
+    const FreshCase& c = GetParam();
+    TempFolder folder;
+    std::vector<std::string> arguments = c.options;
+    arguments.insert(arguments.end(), {"--timeout", timeout, processProgram("TECHO"), "idle",
+                                       "dump:" + folder.file("screen.json"), "png:" + folder.file("screen.png"),
+                                       "close"});
+    ConsoleRun run = runConsole(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    ScreenDump dump = readDump(folder.file("screen.json"));
+    EXPECT_EQ(dump.mode, c.mode);
+    EXPECT_EQ(dump.width, c.width);
+    EXPECT_EQ(dump.cursorRow, 1);
+    EXPECT_EQ(dump.cursorColumn, 1);
+    ASSERT_EQ(dump.text.size(), 25u);
+    for (int row = 0; row < 25; ++row) {
+        EXPECT_EQ(dump.text[row], std::string(c.width, ' '));
+        EXPECT_EQ(dump.colour[row], std::vector<int>(c.width, c.colour));
+    }
+    PngImage png = readPng(folder.file("screen.png"));
+    ASSERT_EQ(png.width, c.pngWidth);
+    ASSERT_EQ(png.height, c.pngHeight);
+    for (int y = 0; y < png.height; ++y) {
+        for (int x = 0; x < png.width; ++x) {
+            ASSERT_EQ(png.rgb(x, y), (std::array<std::uint8_t, 3>{0, 0, 0})) << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DriverFreshConsole,
+                         ::testing::Values(FreshCase{"Text", {}, "text", 80, 7, 640, 400},
+                                           FreshCase{"Graphics", {"--graphics"}, "graphics", 40, 0, 320, 200}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(DriverKeys, TextAndNamedKeysArriveInOrderEvenPastAFullRing) {
     // 15 keys and more: the driver waits for room instead of dropping any.
     ConsoleRun run = runConsole({"--timeout", timeout, processProgram("TECHO"),
