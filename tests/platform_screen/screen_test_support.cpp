@@ -4,6 +4,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <csignal>
+
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -60,9 +63,10 @@ void checkNothingChanged() {
 const StartState& startState() { return started; }
 
 int runScreenTests(int argc, char** argv, StartScreen screen) {
-    if (std::getenv(startOnlyVariable) != nullptr) {
+    if (const char* run = std::getenv(startOnlyVariable)) {
         startProgram({"TEST    ", {}}, argc, argv);
-        std::printf("started at %d,%d\n", cursorRow(), cursorColumn());
+        std::fprintf(stderr, "started at %d,%d\n", cursorRow(), cursorColumn());
+        if (std::string_view(run) == "fail") locateCursor(0, 1);
         return 0;
     }
     ::testing::InitGoogleTest(&argc, argv);
@@ -163,16 +167,27 @@ std::string textRow(int row, int firstColumn, int lastColumn) {
     return text;
 }
 
-StartOutcome startOnConsole(int descriptor) {
-    int output[2];
-    if (pipe(output) != 0) return {-1, "no pipe"};
+StartOutcome runOnConsole(const Console& shared, ChildRun run) {
+    int errors[2];
+    if (pipe(errors) != 0) return {-1, "no pipe"};
+    // A terminal on standard output makes the child's report appear on the
+    // console as well, with its key prompt.
+    int terminal = -1;
+    int output = errors[1];
+    if (run == ChildRun::FailOnTerminal) {
+        terminal = posix_openpt(O_RDWR | O_NOCTTY);
+        if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) return {-1, "no terminal"};
+        output = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+        if (output < 0) return {-1, "no terminal"};
+    }
+
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         std::string_view text(*entry);
         if (!text.starts_with("GLT_CONSOLE=") && !text.starts_with("GLT_PARENT=")) environment.emplace_back(text);
     }
-    environment.push_back("GLT_CONSOLE=" + std::to_string(descriptor));
-    environment.push_back(std::string(startOnlyVariable) + "=1");
+    environment.push_back("GLT_CONSOLE=" + std::to_string(shared.descriptor));
+    environment.push_back(std::string(startOnlyVariable) + (run == ChildRun::Start ? "=start" : "=fail"));
     std::vector<char*> envp;
     for (std::string& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -181,25 +196,41 @@ StartOutcome startOnConsole(int descriptor) {
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, output[1], 2);
-    posix_spawn_file_actions_addclose(&actions, output[0]);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, output, 1);
+    posix_spawn_file_actions_adddup2(&actions, errors[1], 2);
     pid_t child = 0;
     const int failure = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    close(output[1]);
+    close(errors[1]);
+    if (terminal >= 0) close(output);
     StartOutcome outcome{-1, {}};
-    if (failure != 0) {
-        close(output[0]);
-        return outcome;
+    if (failure == 0) {
+        // Keep pressing the space bar until the child has gone: a press made
+        // before its prompt began to wait is not the answer.
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (waitpid(child, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                break;
+            }
+            if (run == ChildRun::FailOnTerminal) {
+                pushKey(*shared.memory, KeyEntry{0x39, ' '});
+                countKeyPress(*shared.memory);
+            }
+            usleep(20'000);
+        }
+        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        char buffer[256];
+        ssize_t got = 0;
+        while ((got = read(errors[0], buffer, sizeof buffer)) > 0) {
+            outcome.output.append(buffer, static_cast<std::size_t>(got));
+        }
     }
-    char buffer[256];
-    ssize_t got = 0;
-    while ((got = read(output[0], buffer, sizeof buffer)) > 0) outcome.output.append(buffer, static_cast<std::size_t>(got));
-    close(output[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    close(errors[0]);
+    if (terminal >= 0) close(terminal);
     return outcome;
 }
 

@@ -32,12 +32,15 @@ int runScreenTests(int argc, char** argv, StartScreen screen);
 ConsoleMemory& console();
 
 // Runs this test program as a program of the chain started on the given
-// console: it only starts and says where it found the cursor.
+// console: it starts and says on standard error where it found the cursor;
+// then it either ends, or fails with its standard output on a terminal, so
+// that its report comes on the screen and a key (pressed here) answers it.
+enum class ChildRun { Start, FailOnTerminal };
 struct StartOutcome {
     int status;
-    std::string output;
+    std::string output;  // the child's standard error
 };
-StartOutcome startOnConsole(int descriptor);
+StartOutcome runOnConsole(const Console& shared, ChildRun run);
 
 // The screen's bytes and the cursor in the console, the change counter too.
 struct ScreenSnapshot {

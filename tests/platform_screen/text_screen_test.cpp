@@ -270,9 +270,49 @@ TEST(TextScreenStart, AProgramTakesTheCursorOnlyWhenItLiesOnTheScreen) {
         made->memory->mode = static_cast<std::uint32_t>(c.mode);
         made->memory->cursorRow = c.row;
         made->memory->cursorColumn = c.column;
-        const StartOutcome outcome = startOnConsole(made->descriptor);
+        const StartOutcome outcome = runOnConsole(*made, ChildRun::Start);
         EXPECT_EQ(outcome.status, c.status) << c.row << "," << c.column << ": " << outcome.output;
         EXPECT_NE(outcome.output.find(c.said), std::string::npos) << outcome.output;
+        munmap(made->memory, sizeof(ConsoleMemory));
+        close(made->descriptor);
+    }
+}
+
+// With a person at the console the report is written on the screen from the
+// cursor, character by character: it wraps at the edge without looking for
+// room first, and the key prompt follows after an empty row.
+TEST(TextScreenStart, AnErrorReportOnTheConsoleIsWrittenFromTheCursor) {
+    for (DisplayMode mode : {DisplayMode::Text80, DisplayMode::Text40}) {
+        const int width = mode == DisplayMode::Text80 ? 80 : 40;
+        std::string error;
+        auto made = createConsole(error);
+        ASSERT_TRUE(made) << error;
+        ConsoleMemory& shared = *made->memory;
+        shared.mode = static_cast<std::uint32_t>(mode);
+        shared.text[4][0] = TextCell{'>', 7};
+        shared.cursorRow = 5;
+        shared.cursorColumn = 2;
+        const StartOutcome outcome = runOnConsole(*made, ChildRun::FailOnTerminal);
+        EXPECT_EQ(outcome.status, 0) << outcome.output;
+
+        auto cells = [&](int r) {
+            std::string text;
+            for (int c = 0; c < width; ++c) text += static_cast<char>(shared.text[r - 1][c].character);
+            return text;
+        };
+        auto row = [&](int r) {
+            const std::string text = cells(r);
+            return text.substr(0, text.find_last_not_of(' ') + 1);
+        };
+        const std::string report = width == 40 ? cells(6) + row(7) : row(6);
+        EXPECT_TRUE(report.starts_with("Illegal function call in module TEST     at address ")) << report;
+        EXPECT_EQ(report.size(), 61u) << report;
+        const int promptRow = width == 40 ? 9 : 8;
+        EXPECT_EQ(row(5), ">");
+        EXPECT_EQ(row(promptRow - 1), "");
+        EXPECT_EQ(row(promptRow), "Hit any key to return to system");
+        EXPECT_EQ(shared.cursorRow.load(), static_cast<std::uint32_t>(promptRow + 1));
+        EXPECT_EQ(shared.cursorColumn.load(), 1u);
         munmap(made->memory, sizeof(ConsoleMemory));
         close(made->descriptor);
     }
