@@ -228,6 +228,18 @@ TEST(Shutdown, EndsPollsPausesAndTheWaitForAChild) {
         EXPECT_EQ(outcome.output, "");
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     }
+    // Also a program reading a pipe that stays silent.
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    ProcessSetup setup = probeSetup({"shutdown:100", "pollall"});
+    setup.input = ProcessSetup::Input::Descriptor;
+    setup.inputDescriptor = ends[0];
+    setup.timeout = std::chrono::seconds(2);
+    ProcessOutcome outcome = runProcess(setup);
+    EXPECT_EQ(outcome.exitStatus, 0);
+    EXPECT_FALSE(outcome.timedOut);
+    close(ends[0]);
+    close(ends[1]);
 }
 
 TEST(RunProgramAndWait, InterpreterProblemsAreIllegalFunctionCalls) {

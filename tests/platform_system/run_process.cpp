@@ -54,6 +54,9 @@ pid_t startProcess(const ProcessSetup& setup, const std::string& outputFile,
         case ProcessSetup::Input::Closed:
             posix_spawn_file_actions_addclose(&actions, 0);
             break;
+        case ProcessSetup::Input::Descriptor:
+            posix_spawn_file_actions_adddup2(&actions, setup.inputDescriptor, 0);
+            break;
         case ProcessSetup::Input::File:
             inputFile = outputFile + ".in";
             writeFile(inputFile, setup.inputBytes);

@@ -16,8 +16,9 @@ struct ProcessSetup {
     // which starts without GLT_CONSOLE, GLT_PARENT and COMSPEC and with
     // GLT_DISPLAY=none.
     std::map<std::string, std::optional<std::string>> environment;
-    enum class Input { Null, Closed, File, Pipe } input = Input::Null;
+    enum class Input { Null, Closed, File, Pipe, Descriptor } input = Input::Null;
     std::string inputBytes;     // the file's or the pipe's contents
+    int inputDescriptor = -1;   // Descriptor: the test's own, left open
     std::string workingFolder;  // empty: the test's own
     bool interruptIgnored = false;  // start the child with SIGINT ignored
     std::chrono::milliseconds timeout{10000};
