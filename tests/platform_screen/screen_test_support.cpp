@@ -67,6 +67,12 @@ int runScreenTests(int argc, char** argv, StartScreen screen) {
         startProgram({"TEST    ", {}}, argc, argv);
         std::fprintf(stderr, "started at %d,%d\n", cursorRow(), cursorColumn());
         if (std::string_view(run) == "fail") locateCursor(0, 1);
+        if (std::string_view(run) == "draw") {
+            setGraphicsMode();
+            plotPixel(0, 150, 9);
+            printText("bye");
+            endProgram();
+        }
         return 0;
     }
     ::testing::InitGoogleTest(&argc, argv);
@@ -187,7 +193,9 @@ StartOutcome runOnConsole(const Console& shared, ChildRun run) {
         if (!text.starts_with("GLT_CONSOLE=") && !text.starts_with("GLT_PARENT=")) environment.emplace_back(text);
     }
     environment.push_back("GLT_CONSOLE=" + std::to_string(shared.descriptor));
-    environment.push_back(std::string(startOnlyVariable) + (run == ChildRun::Start ? "=start" : "=fail"));
+    environment.push_back(std::string(startOnlyVariable) + (run == ChildRun::Start        ? "=start"
+                                                         : run == ChildRun::DrawAndEnd ? "=draw"
+                                                                                       : "=fail"));
     std::vector<char*> envp;
     for (std::string& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);

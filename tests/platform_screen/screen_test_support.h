@@ -33,9 +33,10 @@ ConsoleMemory& console();
 
 // Runs this test program as a program of the chain started on the given
 // console: it starts and says on standard error where it found the cursor;
-// then it either ends, or fails with its standard output on a terminal, so
-// that its report comes on the screen and a key (pressed here) answers it.
-enum class ChildRun { Start, FailOnTerminal };
+// then it ends at once, or draws on the graphics screen and ends as a level
+// does, or fails with its standard output on a terminal, so that its report
+// comes on the screen and a key (pressed here) answers it.
+enum class ChildRun { Start, DrawAndEnd, FailOnTerminal };
 struct StartOutcome {
     int status;
     std::string output;  // the child's standard error

@@ -278,6 +278,39 @@ TEST(TextScreenStart, AProgramTakesTheCursorOnlyWhenItLiesOnTheScreen) {
     }
 }
 
+// A level started from a prompt leaves a cleared text screen of the width it
+// found; one started on a parent's picture leaves its own picture for it.
+TEST(TextScreenStart, AProgramEndsOnTheScreenItFound) {
+    for (DisplayMode mode : {DisplayMode::Text80, DisplayMode::Text40, DisplayMode::Graphics}) {
+        std::string error;
+        auto made = createConsole(error);
+        ASSERT_TRUE(made) << error;
+        ConsoleMemory& shared = *made->memory;
+        shared.mode = static_cast<std::uint32_t>(mode);
+        shared.text[4][0] = TextCell{'>', 7};
+        shared.framebuffer[320 * 100] = 44;
+        shared.cursorRow = 5;
+        shared.cursorColumn = 2;
+        const StartOutcome outcome = runOnConsole(*made, ChildRun::DrawAndEnd);
+        EXPECT_EQ(outcome.status, 0) << outcome.output;
+        EXPECT_EQ(shared.mode.load(), static_cast<std::uint32_t>(mode));
+        if (mode == DisplayMode::Graphics) {
+            EXPECT_EQ(shared.framebuffer[320 * 100], 44);
+            EXPECT_EQ(shared.framebuffer[320 * 150], 9);
+            EXPECT_EQ(shared.framebuffer[0], 15);  // the corner of its "b"
+        } else {
+            for (const auto& row : shared.text) {
+                for (const TextCell& cell : row) ASSERT_EQ(cell.character, ' ');
+            }
+            EXPECT_EQ(shared.text[4][0].attribute, 7);
+            EXPECT_EQ(shared.cursorRow.load(), 1u);
+            EXPECT_EQ(shared.cursorColumn.load(), 1u);
+        }
+        munmap(made->memory, sizeof(ConsoleMemory));
+        close(made->descriptor);
+    }
+}
+
 // With a person at the console the report is written on the screen from the
 // cursor, character by character: it wraps at the edge without looking for
 // room first, and the key prompt follows after an empty row.
