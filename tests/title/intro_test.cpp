@@ -160,6 +160,11 @@ TEST(Intro, LevelOneRunsTheIntroFirst) {
     ASSERT_EQ(level.text.size(), std::size_t{rows});
     EXPECT_EQ(level.text[0].substr(26, 12), "Glimmerthief");
     EXPECT_EQ(level.text[2].substr(26, 6), "Score:");
+    // Beside the board (columns 26-40) nothing of the intro is left: black.
+    for (int row = 4; row <= rows; ++row) {
+        EXPECT_EQ(level.text[row - 1].substr(25), std::string(15, ' ')) << "row " << row;
+        for (int column = 26; column <= 40; ++column) EXPECT_EQ(level.colour[row - 1][column - 1], 0);
+    }
 }
 
 }  // namespace
