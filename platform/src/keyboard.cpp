@@ -82,7 +82,7 @@ KeyText readInputByte(ConsoleMemory& console) {
         std::uint8_t byte = 0;
         ssize_t count = read(0, &byte, 1);
         if (count == 1) return oneCharacter(byte);
-        if (count < 0 && errno == EINTR) continue;
+        if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         endProgram();
     }
 }
