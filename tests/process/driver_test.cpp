@@ -221,9 +221,10 @@ TEST(DriverKeys, TextAndNamedKeysArriveInOrderEvenPastAFullRing) {
 }
 
 TEST(DriverKeys, ShiftAlonePressesAKeyButLeavesNoEntry) {
-    // The pause ends only on a press that comes while it runs.
+    // The pause ends only on a press that comes while it runs: half a second
+    // gives TPAUSE ample time to get there after the "p".
     ConsoleRun run = runConsole(
-        {"--timeout", timeout, processProgram("TPAUSE"), "keys:p", "sleep:300", "keys:{Shift}", "exit"});
+        {"--timeout", timeout, processProgram("TPAUSE"), "keys:p", "sleep:500", "keys:{Shift}", "exit"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "presses 2 waiting 0\n");
 }
