@@ -81,6 +81,8 @@ struct ParentMove {
     Cell to;
 };
 
+void PrintTo(const ParentMove& move, std::ostream* out) { *out << move.name; }
+
 class AfterTheChild : public testing::TestWithParam<ParentMove> {};
 
 // The child ends at once (Esc); the parent then applies the byte it polled

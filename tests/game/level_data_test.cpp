@@ -34,6 +34,8 @@ const House houses[] = {
     {"GLT4", level4, level4Data, {1, 1}, {0, 1}, {19, 17}, 11, 24, 134, 209, 110, std::nullopt, std::nullopt},
 };
 
+void PrintTo(const House& house, std::ostream* out) { *out << house.name; }
+
 class HouseTest : public testing::TestWithParam<House> {};
 
 TEST_P(HouseTest, HasItsCellsAndParameters) {

@@ -51,6 +51,8 @@ struct BlockedWalk {
     Cell end;
 };
 
+void PrintTo(const BlockedWalk& walk, std::ostream* out) { *out << walk.name; }
+
 class BlockedMoves : public testing::TestWithParam<BlockedWalk> {};
 
 // Walls and the cells beyond the grid (off an Entry in the outer wall) stop
