@@ -361,6 +361,33 @@ TEST_F(WindowTest, AKeyShowsOnTheScreenWithinAFewMilliseconds) {
     EXPECT_LT(latencies.back(), 200.0);
 }
 
+TEST_F(WindowTest, InstalledGameStartsFromItsCommandInItsWindow) {
+    // Any prefix, a blank in it included.
+    std::string prefix = folder_.path("game prefix");
+    ASSERT_TRUE(commandOutput("'" GLT_CMAKE "' --install '" GLT_BUILD_DIR "' --prefix '" + prefix + "' >/dev/null"));
+    for (const char* file : {"bin/glimmerthief", "lib/glimmerthief/GLT1", "lib/glimmerthief/GLT2",
+                             "lib/glimmerthief/GLT3", "lib/glimmerthief/GLT4", "lib/glimmerthief/Intro",
+                             "lib/glimmerthief/COMMAND.COM", "lib/glimmerthief/glt-window"})
+        EXPECT_EQ(access((prefix + "/" + file).c_str(), X_OK), 0) << file;
+    std::string entry = readFile(prefix + "/share/applications/glimmerthief.desktop");
+    EXPECT_NE(entry.find("\nExec=\"" + prefix + "/bin/glimmerthief\"\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nIcon=glimmerthief\n"), std::string::npos) << entry;
+    // The robber, six times enlarged in a 64x64 square: his green body, his blue arm.
+    auto icon = readPng(prefix + "/share/icons/hicolor/64x64/apps/glimmerthief.png");
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->width, 64);
+    EXPECT_EQ(icon->at(2 + 6 * 4 + 3, 2 + 6 * 5 + 3), paletteColour(2));
+    EXPECT_EQ(icon->at(2 + 3, 2 + 6 * 6 + 3), paletteColour(1));
+
+    ASSERT_GT(window_ = startProcess({prefix + "/bin/glimmerthief"}, {}, output_, errors_), 0);
+    windowId_ = findWindow();
+    ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
+    EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(window_) + "/exe"),
+              prefix + "/lib/glimmerthief/glt-window");
+    ASSERT_TRUE(closeWindow(windowId_));
+    EXPECT_EQ(waitExit(window_, 1500ms), 0) << readFile(errors_);
+}
+
 }  // namespace
 
 // Without a display the window says how to play headless and starts nothing.
