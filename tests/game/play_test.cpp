@@ -33,9 +33,9 @@ TEST_P(FreshBoard, ShowsEveryPictureAtItsCellTheRobberAndTheTitle) {
     const int n = GetParam();
     const TempFolder folder;
     Steps steps(folder);
-    // Level 1 runs the intro first, which waits for the space bar; the other
-    // levels take the space as a key that moves nothing.
-    steps.keys(" ").idle().save("board").close();
+    // Level 1 runs the intro first, which waits for the space bar.
+    if (n == 1) steps.keys(" ");
+    steps.idle().save("board").close();
     const ConsoleRun run = runSteps(onGraphics, programOf(n), steps);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(differences(freshLevel(levelNumber(n)), folder, "board"), "");
