@@ -55,5 +55,8 @@ void setCell(float column, float row, float code);
 
 // Puts the robber on his first cell.
 void placeRobber(float startColumn, float startRow);
-// Runs passes until one polls Esc. Losing ends the program from inside.
+// One pass: a key, the score line, the robber's cell, at most one move. False
+// when the pass polled Esc. Losing ends the program from inside.
+bool runPlayPass(float targetScore, const WinAction& winAction);
+// Runs passes until one polls Esc.
 void runPlayLoop(float targetScore, const WinAction& winAction);
