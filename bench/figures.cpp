@@ -1,0 +1,562 @@
+// glt-figures: measures how the real programs answer, acting as the person at
+// a console it creates itself (as glt-console does) and reading the screen
+// straight from the console's memory with steady_clock timing.
+//
+//   glt-figures key-to-screen PROGRAM_DIR BENCH_DIR MOVES
+//   glt-figures win-to-next PROGRAM_DIR BENCH_DIR STARTS
+//   glt-figures passes PROGRAM_DIR
+//   glt-figures chain-memory PROGRAM_DIR
+//   glt-figures route LEVEL
+//
+// Each prints lines of "name value" (times in microseconds) for
+// scripts/figures.sh; route prints the keys that win a level.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "levels/levels.h"
+#include "platform/console.h"
+#include "platform/font.h"
+#include "platform/keyboard.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "glt-figures: %s\n", what.c_str());
+    std::exit(1);
+}
+
+double microseconds(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(index, values.size() - 1)];
+}
+
+void report(std::string_view name, double value) {
+    std::printf("%.*s %.3f\n", static_cast<int>(name.size()), name.data(), value);
+    std::fflush(stdout);
+}
+
+// ---- The houses, read from the same constant data the programs carry.
+
+using CodeMap = std::array<std::array<int, 20>, 19>;  // [row][column]
+
+struct Cell {
+    int column;
+    int row;
+    friend bool operator==(Cell, Cell) = default;
+};
+
+CodeMap codesOf(const LevelDefinition& level) {
+    CodeMap codes{};
+    for (std::size_t row = 0; row < codes.size(); ++row) {
+        std::istringstream line{std::string(level.levelMap[row].text)};
+        for (int& code : codes[row]) {
+            line >> code;
+            line.ignore(1);
+        }
+    }
+    return codes;
+}
+
+// The keys of a shortest walk from one cell to another over cells whose codes
+// are in `over` (the goal may hold any code).
+std::optional<std::string> walk(const CodeMap& codes, Cell from, Cell to, std::string_view over) {
+    constexpr std::array<std::pair<char, Cell>, 4> steps{
+        {{'d', {1, 0}}, {'a', {-1, 0}}, {'w', {0, -1}}, {'s', {0, 1}}}};
+    std::array<std::array<std::optional<std::pair<char, Cell>>, 20>, 19> cameFrom{};
+    std::deque<Cell> queue{from};
+    cameFrom[from.row][from.column] = std::pair{'.', from};
+    while (!queue.empty()) {
+        Cell here = queue.front();
+        queue.pop_front();
+        if (here == to) break;
+        for (auto [key, step] : steps) {
+            Cell next{here.column + step.column, here.row + step.row};
+            if (next.column < 0 || next.column >= 20 || next.row < 0 || next.row >= 19) continue;
+            if (cameFrom[next.row][next.column]) continue;
+            const char code = static_cast<char>('0' + codes[next.row][next.column]);
+            if (!(next == to) && over.find(code) == std::string_view::npos) continue;
+            cameFrom[next.row][next.column] = std::pair{key, here};
+            queue.push_back(next);
+        }
+    }
+    if (!cameFrom[to.row][to.column]) return std::nullopt;
+    std::string keys;
+    for (Cell at = to; !(at == from); at = cameFrom[at.row][at.column]->second) {
+        keys.insert(keys.begin(), cameFrom[at.row][at.column]->first);
+    }
+    return keys;
+}
+
+Cell after(Cell from, std::string_view keys) {
+    for (char key : keys) {
+        from.column += key == 'd' ? 1 : key == 'a' ? -1 : 0;
+        from.row += key == 's' ? 1 : key == 'w' ? -1 : 0;
+    }
+    return from;
+}
+
+// Every jewel, nearest first, over Floor, Entry and Jewel cells only, then the Window.
+std::string winningKeys(const LevelDefinition& level) {
+    CodeMap codes = codesOf(level);
+    Cell at{static_cast<int>(level.startCell.column), static_cast<int>(level.startCell.row)};
+    std::string keys;
+    for (;;) {
+        std::optional<std::string> nearest;
+        for (int row = 0; row < 19; ++row) {
+            for (int column = 0; column < 20; ++column) {
+                if (codes[row][column] != 5) continue;
+                auto path = walk(codes, at, {column, row}, "235");
+                if (path && (!nearest || path->size() < nearest->size())) nearest = path;
+            }
+        }
+        if (!nearest) break;
+        at = after(at, *nearest);
+        codes[at.row][at.column] = 2;
+        keys += *nearest;
+    }
+    for (int row = 0; row < 19; ++row) {
+        for (int column = 0; column < 20; ++column) {
+            if (codes[row][column] != 4) continue;
+            auto path = walk(codes, at, {column, row}, "23");
+            if (!path) fail("no way to the Window");
+            return keys + *path;
+        }
+    }
+    fail("the house has no Window");
+}
+
+const LevelDefinition& levelNumbered(int number) {
+    static constexpr std::array<const LevelDefinition*, 4> levels{&level1, &level2, &level3, &level4};
+    if (number < 1 || number > 4) fail("levels are 1 to 4");
+    return *levels[static_cast<std::size_t>(number - 1)];
+}
+
+// ---- A console of our own with one program of the game in it.
+
+struct Session {
+    Console console;
+    pid_t program = -1;  // also its process group
+
+    ConsoleMemory& memory() const { return *console.memory; }
+};
+
+std::vector<std::string> environmentWith(const std::vector<std::string>& changes) {
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        std::string_view text(*entry);
+        std::string_view name = text.substr(0, text.find('='));
+        bool replaced = false;
+        for (const auto& change : changes) replaced = replaced || change.starts_with(std::string(name) + "=");
+        if (!replaced) variables.emplace_back(text);
+    }
+    variables.insert(variables.end(), changes.begin(), changes.end());
+    return variables;
+}
+
+pid_t spawn(const std::string& path, const std::vector<std::string>& environment, bool ownGroup) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (ownGroup) {
+        posix_spawnattr_setpgroup(&attributes, 0);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    }
+    std::vector<std::string> copy = environment;
+    std::vector<char*> envp;
+    for (auto& v : copy) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    std::string program = path;
+    char* argv[] = {program.data(), nullptr};
+    pid_t pid = -1;
+    int failure = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (failure != 0) fail("cannot start " + path + ": " + std::strerror(failure));
+    return pid;
+}
+
+Session startSession(const std::string& program, bool graphics) {
+    std::string error;
+    auto console = createConsole(error);
+    if (!console) fail(error);
+    if (graphics) console->memory->mode.store(static_cast<std::uint32_t>(DisplayMode::Graphics));
+    publishConsole(*console);
+    setenv("GLT_PARENT", std::to_string(getpid()).c_str(), 1);
+    Session session{*console, -1};
+    session.program = spawn(program, environmentWith({}), true);
+    return session;
+}
+
+void endSession(Session& session) {
+    requestShutdown(session.memory());
+    const auto deadline = Clock::now() + 1s;
+    int status = 0;
+    while (waitpid(session.program, &status, WNOHANG) == 0 && Clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+    }
+    kill(-session.program, SIGKILL);
+    waitpid(session.program, &status, 0);
+}
+
+// Spins until the condition holds; fails after a generous time.
+template <typename Condition>
+Clock::time_point spinUntil(Condition condition, std::string_view what) {
+    const auto deadline = Clock::now() + 5s;
+    for (;;) {
+        const auto now = Clock::now();
+        if (condition()) return now;
+        if (now > deadline) fail("timed out waiting for " + std::string(what));
+    }
+}
+
+// The program waits for keys: the ring is empty and it keeps polling.
+void waitUntilPolling(const Session& session) {
+    const auto deadline = Clock::now() + 10s;
+    while (!(keysWaiting(session.memory()) == 0u && session.memory().emptyPolls.load() >= 3)) {
+        if (Clock::now() > deadline) fail("the program never waited for a key");
+        std::this_thread::sleep_for(100us);
+    }
+}
+
+KeyEntry entryFor(char character) {
+    auto key = character == 27 ? keyForName("Esc") : keyForCharacter(static_cast<unsigned char>(character));
+    if (!key) fail("no key for a character");
+    return *key;
+}
+
+// As the driver types: a press, and the key into the ring once there is room.
+void type(const Session& session, char character) {
+    while (keysWaiting(session.memory()).value_or(keyRingCapacity) >= keyRingCapacity) {
+        std::this_thread::sleep_for(50us);
+    }
+    countKeyPress(session.memory());
+    pushKey(session.memory(), entryFor(character));
+}
+
+void typeAll(const Session& session, std::string_view keys) {
+    for (char key : keys) type(session, key);
+}
+
+// ---- The screen, as bytes of the framebuffer.
+
+using CellPixels = std::array<std::uint8_t, 100>;
+
+CellPixels cellPixels(const ConsoleMemory& memory, Cell cell) {
+    CellPixels pixels;
+    for (int y = 0; y < 10; ++y) {
+        std::memcpy(pixels.data() + y * 10,
+                    memory.framebuffer.data() + (cell.row * 10 + y) * screenWidth + cell.column * 10, 10);
+    }
+    return pixels;
+}
+
+// Whether the 8x8 text cell at (row, column) shows the character in colour 15.
+bool showsCharacter(const ConsoleMemory& memory, int row, int column, char character) {
+    const Glyph8& glyph = glyph8(static_cast<unsigned char>(character));
+    for (int line = 0; line < 8; ++line) {
+        const std::uint8_t* pixels =
+            memory.framebuffer.data() + ((row - 1) * 8 + line) * screenWidth + (column - 1) * 8;
+        for (int x = 0; x < 8; ++x) {
+            const std::uint8_t wanted = (glyph[line] & (0x80 >> x)) != 0 ? 15 : 0;
+            if (pixels[x] != wanted) return false;
+        }
+    }
+    return true;
+}
+
+// ---- The figures.
+
+// Level 2 starts the robber at (1, 1) with floor at (2, 1): "d" and "a" walk
+// him between the two, and each key must show as his picture on the new cell
+// and floor on the old one.
+struct Shuttle {
+    Cell left{1, 1};
+    Cell right{2, 1};
+    CellPixels robber{};
+    CellPixels floor{};
+};
+
+Shuttle learnShuttle(const Session& session) {
+    Shuttle shuttle;
+    shuttle.robber = cellPixels(session.memory(), shuttle.left);
+    shuttle.floor = cellPixels(session.memory(), shuttle.right);
+    if (shuttle.robber == shuttle.floor) fail("the robber is not on his start cell");
+    return shuttle;
+}
+
+// One key, from its push into the ring to both of its cells drawn.
+double timeMove(const Session& session, const Shuttle& shuttle, bool toRight) {
+    const Cell to = toRight ? shuttle.right : shuttle.left;
+    const Cell from = toRight ? shuttle.left : shuttle.right;
+    const auto start = Clock::now();
+    pushKey(session.memory(), entryFor(toRight ? 'd' : 'a'));
+    const auto done = spinUntil(
+        [&] {
+            return cellPixels(session.memory(), to) == shuttle.robber &&
+                   cellPixels(session.memory(), from) == shuttle.floor;
+        },
+        "a move to show");
+    return microseconds(done - start);
+}
+
+// The baseline's answer: the echo writes the ring's count once woken.
+double timeEcho(const Session& echo) {
+    const auto expected = static_cast<std::uint8_t>(echo.memory().ringHead.load() + 1);
+    const auto start = Clock::now();
+    pushKey(echo.memory(), entryFor('d'));
+    const auto done = spinUntil([&] { return echo.memory().framebuffer[0] == expected; }, "the echo");
+    return microseconds(done - start);
+}
+
+int keyToScreen(const std::string& programs, const std::string& benchBin, int moves) {
+    Session session = startSession(programs + "/GLT2", true);
+    Session echo = startSession(benchBin + "/glt-trivial-echo", true);
+    waitUntilPolling(session);
+    const Shuttle shuttle = learnShuttle(session);
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> shortGap(0, 500);    // µs: keys typed fast
+    std::uniform_real_distribution<double> longGap(2500, 12000);  // µs: the idle wait has begun
+    std::bernoulli_distribution pauses(0.3);
+    std::vector<double> latencies;
+    std::vector<double> afterIdle;
+    std::vector<double> echoes;
+    for (int i = 0; i < moves; ++i) {
+        const bool idle = pauses(random);
+        const std::chrono::duration<double, std::micro> gap(idle ? longGap(random) : shortGap(random));
+        std::this_thread::sleep_for(gap);
+        const double latency = timeMove(session, shuttle, i % 2 == 0);
+        latencies.push_back(latency);
+        if (idle) afterIdle.push_back(latency);
+        std::this_thread::sleep_for(gap);
+        echoes.push_back(timeEcho(echo));
+    }
+    endSession(session);
+    endSession(echo);
+    report("key_to_screen_median_us", percentile(latencies, 0.5));
+    report("key_to_screen_p99_us", percentile(latencies, 0.99));
+    report("key_to_screen_max_us", percentile(latencies, 1.0));
+    report("key_to_screen_after_idle_median_us", percentile(afterIdle, 0.5));
+    report("key_to_screen_moves", static_cast<double>(latencies.size()));
+    report("echo_median_us", percentile(echoes, 0.5));
+    report("echo_p99_us", percentile(echoes, 0.99));
+    return 0;
+}
+
+// Processor time of a process so far, from the scheduler's own account.
+std::chrono::nanoseconds processorTime(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/schedstat");
+    long long onCpu = 0;
+    if (!(file >> onCpu)) fail("cannot read the processor time of " + std::to_string(pid));
+    return std::chrono::nanoseconds(onCpu);
+}
+
+int passes(const std::string& programs) {
+    Session session = startSession(programs + "/GLT2", true);
+    waitUntilPolling(session);
+    const Shuttle shuttle = learnShuttle(session);
+
+    // Keys every 100-1000 µs, never long enough for the idle wait: between
+    // two keys every pass but the key's own is an empty poll.
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> gap(100, 1000);
+    pushKey(session.memory(), entryFor('d'));
+    const auto start = Clock::now();
+    const auto cpuStart = processorTime(session.program);
+    std::uint64_t counted = 0;
+    bool right = false;
+    constexpr int keys = 2000;
+    for (int i = 0; i < keys; ++i) {
+        std::this_thread::sleep_for(std::chrono::microseconds(gap(random)));
+        counted += session.memory().emptyPolls.load() + 1;
+        pushKey(session.memory(), entryFor(right ? 'd' : 'a'));
+        right = !right;
+    }
+    const auto wall = Clock::now() - start;
+    const auto cpu = processorTime(session.program) - cpuStart;
+    report("passes_per_second", static_cast<double>(counted) / std::chrono::duration<double>(wall).count());
+    report("passes_cpu_share", std::chrono::duration<double>(cpu) / std::chrono::duration<double>(wall));
+
+    // No key for a second, then one key: what the second cost, and how fast
+    // the key still shows.
+    spinUntil([&] { return keysWaiting(session.memory()) == 0u; }, "the last key to be taken");
+    std::vector<double> shares;
+    std::vector<double> latencies;
+    bool toRight = cellPixels(session.memory(), shuttle.left) == shuttle.robber;
+    for (int round = 0; round < 5; ++round) {
+        const auto idleStart = Clock::now();
+        const auto idleCpu = processorTime(session.program);
+        std::this_thread::sleep_for(1s);
+        const auto idleWall = Clock::now() - idleStart;
+        shares.push_back(std::chrono::duration<double>(processorTime(session.program) - idleCpu) /
+                         std::chrono::duration<double>(idleWall));
+        latencies.push_back(timeMove(session, shuttle, toRight));
+        toRight = !toRight;
+    }
+    endSession(session);
+    report("idle_cpu_share", percentile(shares, 0.5));
+    report("idle_key_to_screen_max_us", percentile(latencies, 1.0));
+    return 0;
+}
+
+// From the pass of the parent that finds its robber on the Window with every
+// jewel to the child's first pass (its board set up, its first poll taken and
+// its score, 0, written), over and over: Esc ends each child, and the parent
+// starts the next one at once. The empty-poll count marks the passes: the
+// child's Esc sets it to 0, the parent's pass makes it 1, the child's first
+// poll 2. A start whose parent pass went unseen (this program was not on a
+// processor just then) is not counted.
+int winToNext(const std::string& programs, const std::string& benchBin, int starts) {
+    Session session = startSession(programs + "/GLT2", true);
+    waitUntilPolling(session);
+    typeAll(session, winningKeys(level2));
+    const ConsoleMemory& memory = session.memory();
+    spinUntil([&] { return keysWaiting(memory) == 0u; }, "the winning keys to be taken");
+    std::this_thread::sleep_for(200ms);
+
+    const std::vector<std::string> trivialEnvironment = environmentWith(
+        {"COMSPEC=" + programs + "/COMMAND.COM", "PATH=" + benchBin + ":" + std::getenv("PATH")});
+    std::vector<double> wins;
+    std::vector<double> baselines;
+    int missed = 0;
+    for (int i = 0; i < starts; ++i) {
+        waitUntilPolling(session);
+        type(session, 27);
+        spinUntil([&] { return keysWaiting(memory) == 0u; }, "the child to take Esc");
+        const auto parent = spinUntil([&] { return memory.emptyPolls.load() >= 1; }, "level 2's next pass");
+        const bool seen = memory.emptyPolls.load() == 1;
+        const auto child = spinUntil(
+            [&] { return memory.emptyPolls.load() >= 2 && showsCharacter(memory, 3, 34, '0'); },
+            "level 3 to start again");
+        if (seen) {
+            wins.push_back(microseconds(child - parent));
+        } else {
+            ++missed;
+        }
+
+        waitUntilPolling(session);
+        const auto start = Clock::now();
+        pid_t trivial = spawn(benchBin + "/glt-trivial-parent", trivialEnvironment, false);
+        int status = 0;
+        waitpid(trivial, &status, 0);
+        baselines.push_back(microseconds(Clock::now() - start));
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fail("the trivial programs failed");
+    }
+    endSession(session);
+    report("win_to_next_median_us", percentile(wins, 0.5));
+    report("win_to_next_p90_us", percentile(wins, 0.9));
+    report("trivial_chain_median_us", percentile(baselines, 0.5));
+    report("win_to_next_starts", static_cast<double>(wins.size()));
+    report("win_to_next_missed", missed);
+    return 0;
+}
+
+// The peak resident memory (VmHWM) of a process, in KiB.
+long peakMemory(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+    }
+    fail("no VmHWM for " + std::to_string(pid));
+}
+
+std::vector<pid_t> childrenOf(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    std::vector<pid_t> children;
+    for (pid_t child = 0; file >> child;) children.push_back(child);
+    return children;
+}
+
+std::string nameOf(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(file, name);
+    return name;
+}
+
+// Level 1 from a text screen as a player starts it: the intro skipped with
+// the space bar, then levels 1 to 3 won, so that four level programs are
+// loaded, each but the last waiting for the next.
+int chainMemory(const std::string& programs) {
+    Session session = startSession(programs + "/GLT1", false);
+    for (int i = 0; i < 4; ++i) {
+        std::this_thread::sleep_for(100ms);
+        type(session, ' ');
+    }
+    for (int level = 1; level <= 3; ++level) {
+        waitUntilPolling(session);
+        typeAll(session, winningKeys(levelNumbered(level)));
+    }
+    waitUntilPolling(session);
+    long total = 0;
+    int levels = 0;
+    for (pid_t pid = session.program; pid > 0;) {
+        const long peak = peakMemory(pid);
+        const std::string name = nameOf(pid);
+        report("peak_kib_" + name, static_cast<double>(peak));
+        total += peak;
+        levels += name.starts_with("GLT") ? 1 : 0;
+        auto children = childrenOf(pid);
+        pid = children.empty() ? 0 : children.front();
+    }
+    endSession(session);
+    if (levels != 4) fail("the chain holds " + std::to_string(levels) + " level programs, not 4");
+    report("chain_peak_kib", static_cast<double>(total));
+    return 0;
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: glt-figures key-to-screen PROGRAM_DIR BENCH_DIR MOVES | win-to-next PROGRAM_DIR BENCH_DIR STARTS\n"
+                 "       | passes PROGRAM_DIR | chain-memory PROGRAM_DIR | route LEVEL\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    unsetenv("GLT_CONSOLE");
+    if (args.size() == 2 && args[0] == "route") {
+        std::printf("%s\n", winningKeys(levelNumbered(std::atoi(args[1].c_str()))).c_str());
+        return 0;
+    }
+    if (args.size() == 4 && args[0] == "key-to-screen") {
+        return keyToScreen(args[1], args[2], std::atoi(args[3].c_str()));
+    }
+    if (args.size() == 4 && args[0] == "win-to-next") return winToNext(args[1], args[2], std::atoi(args[3].c_str()));
+    if (args.size() == 2 && args[0] == "passes") return passes(args[1]);
+    if (args.size() == 2 && args[0] == "chain-memory") return chainMemory(args[1]);
+    return usage();
+}
