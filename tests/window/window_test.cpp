@@ -106,6 +106,24 @@ protected:
         return window_;
     }
 
+    // window-chain runs window-keylog through the command interpreter.
+    pid_t startChain() {
+        std::string path = std::string(GLT_TEST_BIN) + ":" + (getenv("PATH") ? getenv("PATH") : "");
+        return startWindow({testProgram("window-chain"), "window-keylog"},
+                           {{"COMSPEC", program("COMMAND.COM")}, {"PATH", path}});
+    }
+    // The pids the two programs of the chain say, once both have started.
+    std::vector<pid_t> chainPids() {
+        std::vector<pid_t> chain;
+        waitUntil([&] {
+            chain.clear();
+            for (const auto& line : readLines(output_))
+                if (line.starts_with("pid ")) chain.push_back(std::stoi(line.substr(4)));
+            return chain.size() == 2;
+        }, 5000ms);
+        return chain;
+    }
+
     std::optional<Picture> shot() { return screenshot(windowId_, folder_.path("shot.png")); }
     bool shotShows(const std::function<bool(const Picture&)>& check, std::chrono::milliseconds timeout = 3000ms) {
         return waitUntil([&] {
@@ -239,6 +257,23 @@ TEST_F(WindowTest, KeysReachPollKeyAsThePcKeyboardGivesThem) {
         EXPECT_TRUE(outputHas(expected.size())) << c.keys;
         EXPECT_EQ(keyLines(output_), expected) << "after " << c.keys;
     }
+
+    // A key held down repeats, as the PC's typematic does.
+    ASSERT_TRUE(typeInto(windowId_, "keydown d sleep 0.8 keyup d key z"));
+    EXPECT_TRUE(waitUntil([&] { return keyLines(output_).back() == "7a" && keyLines(output_).size() > expected.size() + 1; }, 3000ms));
+    auto lines = keyLines(output_);
+    ASSERT_GT(lines.size(), expected.size() + 3);
+    EXPECT_TRUE(std::all_of(lines.begin() + static_cast<long>(expected.size()), lines.end() - 1,
+                            [](const std::string& key) { return key == "64"; }));
+}
+
+TEST_F(WindowTest, AKilledWindowLeavesNoProgramOfTheChainRunning) {
+    ASSERT_GT(startChain(), 0);
+    auto chain = chainPids();
+    ASSERT_EQ(chain.size(), 2u) << readFile(output_) << readFile(errors_);
+    kill(window_, SIGKILL);
+    EXPECT_EQ(waitExit(window_, 1000ms), 128 + SIGKILL);
+    for (pid_t pid : chain) EXPECT_TRUE(waitUntil([&] { return processGone(pid); }, 1000ms)) << pid;
 }
 
 TEST_F(WindowTest, AKeyPressedDuringAPauseEndsItAndWaitsForPollKey) {
@@ -269,18 +304,11 @@ TEST_F(WindowTest, AKeyPressedDuringAPauseEndsItAndWaitsForPollKey) {
 TEST_F(WindowTest, ClosingTheWindowOrAStopSignalEndsTheWholeChainInnermostFirst) {
     for (int how : {0, SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(how == 0 ? "close button" : strsignal(how));
-        std::string path = std::string(GLT_TEST_BIN) + ":" + (getenv("PATH") ? getenv("PATH") : "");
-        ASSERT_GT(startWindow({testProgram("window-chain"), "window-keylog"},
-                              {{"COMSPEC", program("COMMAND.COM")}, {"PATH", path}}), 0);
+        ASSERT_GT(startChain(), 0);
         windowId_ = findWindow();
         ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
-        std::vector<pid_t> chain;
-        ASSERT_TRUE(waitUntil([&] {
-            chain.clear();
-            for (const auto& line : readLines(output_))
-                if (line.starts_with("pid ")) chain.push_back(std::stoi(line.substr(4)));
-            return chain.size() == 2;
-        }, 5000ms)) << readFile(output_) << readFile(errors_);
+        auto chain = chainPids();
+        ASSERT_EQ(chain.size(), 2u) << readFile(output_) << readFile(errors_);
 
         auto asked = std::chrono::steady_clock::now();
         if (how == 0)
@@ -399,7 +427,9 @@ TEST(WindowWithoutDisplay, SaysSoNamesGltDisplayNoneAndStartsNothing) {
                                  {{"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}}, folder.path("out"),
                                  folder.path("err"));
         ASSERT_GT(pid, 0);
-        EXPECT_EQ(waitExit(pid, 5000ms), 1);
+        auto status = waitExit(pid, 5000ms);
+        if (!status) killProcess(pid);
+        EXPECT_EQ(status, 1);
         std::string errors = readFile(folder.path("err"));
         EXPECT_NE(errors.find("GLT_DISPLAY=none"), std::string::npos) << errors;
         EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;

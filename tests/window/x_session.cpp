@@ -215,11 +215,15 @@ std::optional<Picture> screenshot(const std::string& window, const std::string& 
     return readPng(file);
 }
 
-bool pressKeys(const std::string& window, const std::string& keys) {
+bool typeInto(const std::string& window, const std::string& commands) {
     // Without a window manager the window takes the keyboard only when told;
-    // then xdotool's plain "key" sends XTEST events, as a real keyboard would.
-    return commandOutput("xdotool windowfocus --sync " + window + " && xdotool key --delay 30 " + keys)
-        .has_value();
+    // then xdotool's key commands without --window send XTEST events, as a
+    // real keyboard would.
+    return commandOutput("xdotool windowfocus --sync " + window + " && xdotool " + commands).has_value();
+}
+
+bool pressKeys(const std::string& window, const std::string& keys) {
+    return typeInto(window, "key --delay 30 " + keys);
 }
 
 bool closeWindow(const std::string& window) {

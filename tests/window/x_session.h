@@ -86,4 +86,6 @@ bool windowShown();
 std::optional<Picture> screenshot(const std::string& window, const std::string& file);
 // Presses keys with XTEST into the focused window (xdotool key syntax).
 bool pressKeys(const std::string& window, const std::string& keys);
+// Runs xdotool commands ("keydown d sleep 1 keyup d") with the window focused.
+bool typeInto(const std::string& window, const std::string& commands);
 bool closeWindow(const std::string& window);
