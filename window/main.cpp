@@ -57,6 +57,14 @@ void catchStopSignals() {
     std::exit(1);
 }
 
+// A failure after the window opened: one line, the window closed, status 1.
+[[noreturn]] void failToStart(View& view, const std::string& message) {
+    std::fprintf(stderr, "glt-window: %s\n", message.c_str());
+    closeView(view);
+    SDL_Quit();
+    std::exit(1);
+}
+
 bool startChild(char** argv, pid_t& child, std::string& error) {
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -182,19 +190,9 @@ int main(int argc, char** argv) {
     if (!openView(session.view, error)) noDisplay(error);
 
     Trace trace;
-    if (!openTrace(trace, error)) {
-        std::fprintf(stderr, "glt-window: cannot write the trace %s\n", error.c_str());
-        closeView(session.view);
-        SDL_Quit();
-        return 1;
-    }
+    if (!openTrace(trace, error)) failToStart(session.view, "cannot write the trace " + error);
     auto console = createConsole(error);
-    if (!console) {
-        std::fprintf(stderr, "glt-window: %s\n", error.c_str());
-        closeView(session.view);
-        SDL_Quit();
-        return 1;
-    }
+    if (!console) failToStart(session.view, error);
     publishConsole(*console);
     setenv("GLT_PARENT", std::to_string(getpid()).c_str(), 1);
     session.console = console->memory;
@@ -202,12 +200,8 @@ int main(int argc, char** argv) {
     session.keys.trace = &trace;
 
     pid_t child = 0;
-    if (!startChild(argv + 1, child, error)) {
-        std::fprintf(stderr, "glt-window: cannot start %s: %s\n", argv[1], error.c_str());
-        closeView(session.view);
-        SDL_Quit();
-        return 1;
-    }
+    if (!startChild(argv + 1, child, error))
+        failToStart(session.view, "cannot start " + std::string(argv[1]) + ": " + error);
     SDL_StartTextInput();
 
     ConsoleMemory& memory = *console->memory;
