@@ -167,6 +167,9 @@ void startProgram(const ProgramInfo& info, int, char**) {
     sigaction(SIGINT, &ignore, &state.interruptAtStart);
 
     takeOverTextState();
+    // This program has not polled yet: empty polls counted by the program that
+    // started it must not make a driver think this one is already waiting.
+    state.console.memory->emptyPolls.store(0, std::memory_order_relaxed);
     state.data = info.constantData;
     state.dataLine = 0;
     state.dataOffset = 0;
