@@ -361,27 +361,31 @@ TEST_F(WindowTest, AKeyShowsOnTheScreenWithinAFewMilliseconds) {
     for (int i = 0; i < keys; ++i) typed += std::string(typed.empty() ? "" : " ") + static_cast<char>('a' + i % 26);
     ASSERT_TRUE(pressKeys(windowId_, typed));
     ASSERT_TRUE(outputHas(keys));
-    std::this_thread::sleep_for(100ms);
 
     // For each key: the first frame presented after it with a newer picture.
-    std::vector<std::pair<long long, unsigned>> keyEvents;
-    std::vector<std::pair<long long, unsigned>> frames;
-    for (const auto& line : readLines(trace)) {
-        char what[8];
-        long long time = 0;
-        unsigned changes = 0;
-        if (std::sscanf(line.c_str(), "%7s %lld %u", what, &time, &changes) != 3) continue;
-        (std::string_view(what) == "key" ? keyEvents : frames).emplace_back(time, changes);
-    }
-    ASSERT_EQ(keyEvents.size(), static_cast<std::size_t>(keys));
+    // Under load the last frames may still be on their way.
     std::vector<double> latencies;
-    for (auto [time, changes] : keyEvents) {
-        auto frame = std::find_if(frames.begin(), frames.end(), [&](const auto& f) {
-            return f.first >= time && f.second != changes;
-        });
-        ASSERT_NE(frame, frames.end());
-        latencies.push_back(static_cast<double>(frame->first - time) / 1e6);
-    }
+    bool complete = waitUntil([&] {
+        std::vector<std::pair<long long, unsigned>> keyEvents;
+        std::vector<std::pair<long long, unsigned>> frames;
+        for (const auto& line : readLines(trace)) {
+            char what[8];
+            long long time = 0;
+            unsigned changes = 0;
+            if (std::sscanf(line.c_str(), "%7s %lld %u", what, &time, &changes) != 3) continue;
+            (std::string_view(what) == "key" ? keyEvents : frames).emplace_back(time, changes);
+        }
+        latencies.clear();
+        for (auto [time, changes] : keyEvents) {
+            auto frame = std::find_if(frames.begin(), frames.end(), [&](const auto& f) {
+                return f.first >= time && f.second != changes;
+            });
+            if (frame == frames.end()) return false;
+            latencies.push_back(static_cast<double>(frame->first - time) / 1e6);
+        }
+        return latencies.size() == static_cast<std::size_t>(keys);
+    }, 3000ms);
+    ASSERT_TRUE(complete) << readFile(trace);
     std::sort(latencies.begin(), latencies.end());
     double median = latencies[latencies.size() / 2];
     std::printf("key to frame: median %.2f ms, worst %.2f ms\n", median, latencies.back());
