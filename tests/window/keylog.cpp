@@ -1,12 +1,14 @@
 // A test program for the window: writes "pid N" and then every key text that
 // pollKey returns, as hex bytes, one line each, to standard output, and shows
 // it on the text screen too (so every key changes the picture). With
-// "pause N" it first pauses N seconds and says how long the pause took.
+// "pause N" it first pauses N seconds and says how long the pause took; with
+// "sleep MS" it first does nothing at all for that long, polling no key.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/screen.h"
@@ -26,6 +28,11 @@ int main(int argc, char** argv) {
         auto took = std::chrono::steady_clock::now() - start;
         std::printf("paused %lld\n", static_cast<long long>(
                                          std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+        std::fflush(stdout);
+    }
+    if (argc == 3 && std::string_view(argv[1]) == "sleep") {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[2])));
+        std::printf("slept\n");
         std::fflush(stdout);
     }
     for (;;) {

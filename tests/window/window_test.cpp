@@ -56,7 +56,8 @@ bool allBlack(const Picture& picture, Area area) {
 std::vector<std::string> keyLines(const std::string& output) {
     std::vector<std::string> keys;
     for (const auto& line : readLines(output)) {
-        if (!line.starts_with("pid ") && !line.starts_with("end ") && !line.starts_with("paused "))
+        if (!line.starts_with("pid ") && !line.starts_with("end ") && !line.starts_with("paused ") &&
+            line != "slept")
             keys.push_back(line);
     }
     return keys;
@@ -274,6 +275,27 @@ TEST_F(WindowTest, AKilledWindowLeavesNoProgramOfTheChainRunning) {
     kill(window_, SIGKILL);
     EXPECT_EQ(waitExit(window_, 1000ms), 128 + SIGKILL);
     for (pid_t pid : chain) EXPECT_TRUE(waitUntil([&] { return processGone(pid); }, 1000ms)) << pid;
+}
+
+TEST_F(WindowTest, KeysTypedWhileNobodyPollsFillTheBufferAndTheRestAreDropped) {
+    ASSERT_GT(startWindow({testProgram("window-keylog"), "sleep", "2500"}), 0);
+    windowId_ = findWindow();
+    ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
+    ASSERT_TRUE(pressKeys(windowId_, "a b c d e f g h i j k l m n o p q r s t"));
+    EXPECT_EQ(readFile(output_).find("slept"), std::string::npos) << "typed too slowly for the test";
+    ASSERT_TRUE(outputHas(15));
+    std::this_thread::sleep_for(200ms);
+    // The first 15, as the PC's buffer holds them; nothing overwritten.
+    std::vector<std::string> expected;
+    for (int c = 0x61; c <= 0x6f; ++c) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02x", c);
+        expected.emplace_back(hex);
+    }
+    EXPECT_EQ(keyLines(output_), expected);
+    // And the window still takes keys.
+    ASSERT_TRUE(pressKeys(windowId_, "z"));
+    EXPECT_TRUE(outputHas(16));
 }
 
 TEST_F(WindowTest, AKeyPressedDuringAPauseEndsItAndWaitsForPollKey) {
