@@ -1,7 +1,8 @@
 // A test program for the window: draws a known screen and waits until the
 // window ends it. "graphics": eight blocks of colour, in two rows of four,
 // on the graphics screen. "text": rows of letters in colours on the
-// 80-column text screen, one row of them blinking.
+// 80-column text screen, one row of them blinking; "text40" the same on the
+// 40-column one.
 #include <string_view>
 
 #include "platform/screen.h"
@@ -20,8 +21,8 @@ void drawGraphics() {
 }
 
 // Row 1 yellow, row 2 blank, row 3 light red blinking, row 4 blank.
-void drawText() {
-    setTextWidth(80);
+void drawText(int columns) {
+    setTextWidth(columns);
     std::string_view letters = "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM";
     setTextColour(14);
     printText(letters);
@@ -34,8 +35,9 @@ void drawText() {
 
 int main(int argc, char** argv) {
     startProgram({"SCREEN  ", {}}, argc, argv);
-    if (argc == 2 && std::string_view(argv[1]) == "text")
-        drawText();
+    std::string_view what = argc == 2 ? argv[1] : "";
+    if (what == "text" || what == "text40")
+        drawText(what == "text" ? 80 : 40);
     else
         drawGraphics();
     for (;;) pollKey();

@@ -219,6 +219,19 @@ TEST_F(WindowTest, TextScreenShowsItsColoursBlinksAndNoCursor) {
     EXPECT_NE(std::count(blinkShown.begin(), blinkShown.end(), false), 0);
 }
 
+TEST_F(WindowTest, FortyColumnTextFillsTheWholeWidth) {
+    ASSERT_GT(startWindow({testProgram("window-screen"), "text40"}), 0);
+    windowId_ = findWindow();
+    ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
+    // 40 cells of 8x16, 320x400, stretched over 960x720: the 40 letters of
+    // row 1 reach across the window, each 24 pixels wide.
+    Rgb yellow = paletteColour(14);
+    EXPECT_TRUE(shotShows([&](const Picture& p) {
+        return countColour(p, {0, 0, 480, 28}, yellow) > 300 && countColour(p, {480, 0, 480, 28}, yellow) > 300 &&
+               countColour(p, {936, 0, 24, 28}, yellow) > 10 && allBlack(p, {0, 89, 960, 631});
+    })) << readFile(errors_);
+}
+
 TEST_F(WindowTest, KeysReachPollKeyAsThePcKeyboardGivesThem) {
     struct Case {
         const char* keys;  // xdotool key names
@@ -349,12 +362,25 @@ TEST_F(WindowTest, ClosingTheWindowOrAStopSignalEndsTheWholeChainInnermostFirst)
     }
 }
 
-TEST_F(WindowTest, AProgramThatCannotStartIsNamed) {
-    ASSERT_GT(startWindow({folder_.path("no-such-program")}), 0);
-    EXPECT_EQ(waitExit(window_, 5000ms), 1);
-    std::string errors = readFile(errors_);
-    EXPECT_NE(errors.find("cannot start " + folder_.path("no-such-program")), std::string::npos) << errors;
-    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+TEST_F(WindowTest, EndsWithTheProgramsExitStatusOrSaysWhyItCannotStartIt) {
+    struct Case {
+        std::vector<std::string> program;
+        int status;
+        std::string error;  // what standard error says, if anything
+    };
+    const std::vector<Case> cases = {
+        {{"/bin/sh", "-c", "exit 3"}, 3, ""},
+        {{"/bin/sh", "-c", "kill -KILL $$"}, 128 + SIGKILL, ""},
+        {{folder_.path("no-such-program")}, 1,
+         "glt-window: cannot start " + folder_.path("no-such-program") + ": No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program.back());
+        ASSERT_GT(startWindow(c.program), 0);
+        auto status = waitExit(window_, 5000ms);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(readFile(errors_), c.error);
+    }
 }
 
 TEST_F(WindowTest, IdleWindowCostsAlmostNoProcessorTime) {
