@@ -11,6 +11,7 @@
 // Each prints lines of "name value" (times in microseconds) for
 // scripts/figures.sh; route prints the keys that win a level.
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -181,7 +182,37 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& changes
     return variables;
 }
 
-pid_t spawn(const std::string& path, const std::vector<std::string>& environment, bool ownGroup) {
+// The driver spins while it watches the screen. Sharing a processor with the
+// program it watches, it would take turns with it and time its own waiting
+// (the scheduler gives each a slice of milliseconds): so the driver, the
+// game and the baseline's program each get a processor of their own, when
+// the machine has three.
+std::vector<int> usableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> processors;
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return processors;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &set)) processors.push_back(cpu);
+    }
+    return processors;
+}
+
+enum class Seat { Driver = 0, Game = 1, Baseline = 2 };
+
+void seat(pid_t pid, Seat where) {
+    static const std::vector<int> processors = usableProcessors();
+    if (processors.size() < 3) return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(processors[processors.size() - 1 - static_cast<std::size_t>(where)], &set);
+    sched_setaffinity(pid, sizeof set, &set);
+}
+
+// Started on its own processor from its first instruction: a child takes the
+// processors of the program that starts it.
+pid_t spawn(const std::string& path, const std::vector<std::string>& environment, bool ownGroup,
+            Seat where) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -199,14 +230,16 @@ pid_t spawn(const std::string& path, const std::vector<std::string>& environment
     std::string program = path;
     char* argv[] = {program.data(), nullptr};
     pid_t pid = -1;
+    seat(0, where);
     int failure = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, envp.data());
+    seat(0, Seat::Driver);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (failure != 0) fail("cannot start " + path + ": " + std::strerror(failure));
     return pid;
 }
 
-Session startSession(const std::string& program, bool graphics) {
+Session startSession(const std::string& program, bool graphics, Seat where = Seat::Game) {
     std::string error;
     auto console = createConsole(error);
     if (!console) fail(error);
@@ -214,7 +247,7 @@ Session startSession(const std::string& program, bool graphics) {
     publishConsole(*console);
     setenv("GLT_PARENT", std::to_string(getpid()).c_str(), 1);
     Session session{*console, -1};
-    session.program = spawn(program, environmentWith({}), true);
+    session.program = spawn(program, environmentWith({}), true, where);
     return session;
 }
 
@@ -341,7 +374,7 @@ double timeEcho(const Session& echo) {
 
 int keyToScreen(const std::string& programs, const std::string& benchBin, int moves) {
     Session session = startSession(programs + "/GLT2", true);
-    Session echo = startSession(benchBin + "/glt-trivial-echo", true);
+    Session echo = startSession(benchBin + "/glt-trivial-echo", true, Seat::Baseline);
     waitUntilPolling(session);
     const Shuttle shuttle = learnShuttle(session);
     std::mt19937 random(7);
@@ -350,6 +383,7 @@ int keyToScreen(const std::string& programs, const std::string& benchBin, int mo
     std::bernoulli_distribution pauses(0.3);
     std::vector<double> latencies;
     std::vector<double> afterIdle;
+    std::vector<double> whileTyping;
     std::vector<double> echoes;
     for (int i = 0; i < moves; ++i) {
         const bool idle = pauses(random);
@@ -357,7 +391,7 @@ int keyToScreen(const std::string& programs, const std::string& benchBin, int mo
         std::this_thread::sleep_for(gap);
         const double latency = timeMove(session, shuttle, i % 2 == 0);
         latencies.push_back(latency);
-        if (idle) afterIdle.push_back(latency);
+        (idle ? afterIdle : whileTyping).push_back(latency);
         std::this_thread::sleep_for(gap);
         echoes.push_back(timeEcho(echo));
     }
@@ -366,7 +400,10 @@ int keyToScreen(const std::string& programs, const std::string& benchBin, int mo
     report("key_to_screen_median_us", percentile(latencies, 0.5));
     report("key_to_screen_p99_us", percentile(latencies, 0.99));
     report("key_to_screen_max_us", percentile(latencies, 1.0));
+    report("key_to_screen_typing_median_us", percentile(whileTyping, 0.5));
+    report("key_to_screen_typing_p99_us", percentile(whileTyping, 0.99));
     report("key_to_screen_after_idle_median_us", percentile(afterIdle, 0.5));
+    report("key_to_screen_after_idle_p99_us", percentile(afterIdle, 0.99));
     report("key_to_screen_moves", static_cast<double>(latencies.size()));
     report("echo_median_us", percentile(echoes, 0.5));
     report("echo_p99_us", percentile(echoes, 0.99));
@@ -466,7 +503,7 @@ int winToNext(const std::string& programs, const std::string& benchBin, int star
 
         waitUntilPolling(session);
         const auto start = Clock::now();
-        pid_t trivial = spawn(benchBin + "/glt-trivial-parent", trivialEnvironment, false);
+        pid_t trivial = spawn(benchBin + "/glt-trivial-parent", trivialEnvironment, false, Seat::Game);
         int status = 0;
         waitpid(trivial, &status, 0);
         baselines.push_back(microseconds(Clock::now() - start));
@@ -548,6 +585,7 @@ int usage() {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     unsetenv("GLT_CONSOLE");
+    seat(0, Seat::Driver);
     if (args.size() == 2 && args[0] == "route") {
         std::printf("%s\n", winningKeys(levelNumbered(std::atoi(args[1].c_str()))).c_str());
         return 0;
