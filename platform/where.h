@@ -1,8 +1,30 @@
 // The place of a call, for the address in a run-time error report.
 #pragma once
 
+#include <cstdint>
 #include <source_location>
 
 // Every operation that can raise a run-time error takes the caller's place as a
 // defaulted last argument, so the report names the failing call.
+#if defined(__cpp_lib_source_location)
 using Where = std::source_location;
+#else
+// Compilers whose library lacks std::source_location (clang 14 with this
+// libstdc++, used for the fuzzing build) still have the builtins it rests on.
+class Where {
+public:
+    static constexpr Where current(const char* file = __builtin_FILE(),
+                                   std::uint_least32_t line = __builtin_LINE()) noexcept {
+        Where where;
+        where.file_ = file;
+        where.line_ = line;
+        return where;
+    }
+    constexpr const char* file_name() const noexcept { return file_; }
+    constexpr std::uint_least32_t line() const noexcept { return line_; }
+
+private:
+    const char* file_ = "";
+    std::uint_least32_t line_ = 0;
+};
+#endif
