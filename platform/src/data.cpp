@@ -42,40 +42,53 @@ std::size_t numberLength(std::string_view text) {
 
 }  // namespace
 
-float nextDataNumber(Where where) {
-    ProgramState& state = programState();
-    if (state.dataLine >= state.data.size()) raiseRunTimeError(4, where);
-    std::string_view text = state.data[state.dataLine].text;
-    std::size_t at = std::min(state.dataOffset, text.size());
+DataRead readDataNumber(std::span<const DataLine> data, DataPosition& position) {
+    if (position.line >= data.size()) return {0, 4};
+    std::string_view text = data[position.line].text;
+    std::size_t at = std::min(position.offset, text.size());
     while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n')) ++at;
 
     std::string_view rest = text.substr(at);
     std::size_t length = numberLength(rest);
-    if (length == 0) raiseRunTimeError(2, where);
+    if (length == 0) return {0, 2};
     // from_chars takes no leading '+'.
     std::string_view number = rest.substr(0, length);
     if (number.front() == '+') number.remove_prefix(1);
     float value = 0;
     auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (ec == std::errc::result_out_of_range) raiseRunTimeError(6, where);
-    if (ec != std::errc{} || end != number.data() + number.size()) raiseRunTimeError(2, where);
+    if (ec == std::errc::result_out_of_range) return {0, 6};
+    if (ec != std::errc{} || end != number.data() + number.size()) return {0, 2};
 
     at += length;
     if (at == text.size()) {
-        ++state.dataLine;
-        state.dataOffset = 0;
+        position = {position.line + 1, 0};
     } else if (text[at] == ',') {
-        state.dataOffset = at + 1;
+        position.offset = at + 1;
     } else {
-        raiseRunTimeError(2, where);
+        return {0, 2};
     }
-    return value;
+    return {value, 0};
+}
+
+DataPosition dataLinePosition(std::span<const DataLine> data, std::uint16_t k) {
+    auto line = std::find_if(data.begin(), data.end(),
+                             [k](const DataLine& candidate) { return candidate.number >= k; });
+    return {static_cast<std::size_t>(line - data.begin()), 0};
+}
+
+float nextDataNumber(Where where) {
+    ProgramState& state = programState();
+    DataPosition position{state.dataLine, state.dataOffset};
+    const DataRead read = readDataNumber(state.data, position);
+    if (read.error != 0) raiseRunTimeError(read.error, where);
+    state.dataLine = position.line;
+    state.dataOffset = position.offset;
+    return read.value;
 }
 
 void seekDataLine(std::uint16_t k) {
     ProgramState& state = programState();
-    auto line = std::find_if(state.data.begin(), state.data.end(),
-                             [k](const DataLine& candidate) { return candidate.number >= k; });
-    state.dataLine = static_cast<std::size_t>(line - state.data.begin());
-    state.dataOffset = 0;
+    const DataPosition position = dataLinePosition(state.data, k);
+    state.dataLine = position.line;
+    state.dataOffset = position.offset;
 }
