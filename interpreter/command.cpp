@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "interpreter/command_line.h"
+
 namespace {
 
 constexpr std::string_view ownName = "COMMAND.COM";
@@ -24,18 +26,6 @@ constexpr std::string_view ownName = "COMMAND.COM";
     ssize_t ignored = write(2, line.data(), line.size());
     (void)ignored;
     std::exit(1);
-}
-
-std::vector<std::string> splitWords(std::string_view text) {
-    std::vector<std::string> words;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
-        std::size_t start = at;
-        while (at < text.size() && text[at] != ' ' && text[at] != '\t') ++at;
-        if (at > start) words.emplace_back(text.substr(start, at - start));
-    }
-    return words;
 }
 
 std::string ownFolder() {
@@ -90,25 +80,17 @@ std::optional<std::string> findProgram(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string_view argumentText = argc > 1 ? std::string_view(argv[1]) : std::string_view();
-    if (argumentText.empty()) return 0;
-    if (argumentText.size() < 2 || argumentText[0] != '/' || (argumentText[1] | 0x20) != 'c' ||
-        (argumentText.size() > 2 && argumentText[2] != ' ' && argumentText[2] != '\t')) {
-        fail("expected \"/C\" and a command, got \"" + std::string(argumentText) + "\"");
-    }
-    std::vector<std::string> words = splitWords(argumentText.substr(2));
-    if (words.empty()) return 0;
+    CommandLine line = parseArgumentText(argc > 1 ? std::string_view(argv[1]) : std::string_view());
+    if (!line.error.empty()) fail(line.error);
+    if (line.words.empty()) return 0;
 
-    const std::string& name = words.front();
-    if (name.find('/') != std::string::npos) {
-        fail(name + ": a program name names no folder");
-    }
+    const std::string& name = line.words.front();
     std::optional<std::string> program = findProgram(name);
     if (!program) fail(name + ": no such program");
 
     std::vector<char*> arguments;
     arguments.push_back(program->data());
-    for (std::size_t i = 1; i < words.size(); ++i) arguments.push_back(words[i].data());
+    for (std::size_t i = 1; i < line.words.size(); ++i) arguments.push_back(line.words[i].data());
     arguments.push_back(nullptr);
     execv(program->c_str(), arguments.data());
     fail(*program + ": cannot start: " + std::strerror(errno));
