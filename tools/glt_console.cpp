@@ -299,8 +299,10 @@ Outcome typeKeys(const Run& run, const std::vector<std::optional<KeyEntry>>& key
             if (Clock::now() >= run.deadline) return Outcome::TimedOut;
             std::this_thread::sleep_for(retryPause);
         }
-        countKeyPress(*run.console);
+        // The entry goes in before the press is counted, as the window does:
+        // a pause or an error prompt woken by the press must find its key.
         pushKey(*run.console, *key);
+        countKeyPress(*run.console);
     }
     return Outcome::Done;
 }
