@@ -1,0 +1,286 @@
+// A console that is no console, or that another process scribbles over while
+// a program runs: one clear line on standard error, status 1, no crash and no
+// hang. And the console itself: private to its user, never a file by a path.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+#include "platform/console.h"
+#include "tests/hardening/hardening.h"
+#include "tests/hardening/proc_watch.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// A level program started by hand on a console handed to it by descriptor.
+class LevelOnConsole {
+public:
+    LevelOnConsole(const TempFolder& folder, int descriptor) : folder_(folder) {
+        std::vector<std::string> envp;
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            std::string_view e(*entry);
+            if (!e.starts_with("GLT_CONSOLE=") && !e.starts_with("GLT_PARENT=") && !e.starts_with("COMSPEC=")) {
+                envp.emplace_back(e);
+            }
+        }
+        envp.push_back("GLT_CONSOLE=" + std::to_string(descriptor));
+        std::vector<char*> envPointers;
+        for (std::string& e : envp) envPointers.push_back(e.data());
+        envPointers.push_back(nullptr);
+        std::string path = programPath("GLT2");
+        char* argv[] = {path.data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, folder.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, folder.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, envPointers.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~LevelOnConsole() {
+        if (pid_ > 0 && !status_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    // The exit status (128 + signal), or nothing when it is still running
+    // after `limit`.
+    std::optional<int> end(std::chrono::milliseconds limit) {
+        const auto until = Clock::now() + limit;
+        while (!status_ && pid_ > 0) {
+            int raw = 0;
+            if (waitpid(pid_, &raw, WNOHANG) == pid_) {
+                status_ = WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : WEXITSTATUS(raw);
+            } else if (Clock::now() >= until) {
+                return std::nullopt;
+            } else {
+                std::this_thread::sleep_for(1ms);
+            }
+        }
+        return status_;
+    }
+    std::string out() const { return readFile(folder_.file("out")); }
+    std::string err() const { return readFile(folder_.file("err")); }
+
+private:
+    const TempFolder& folder_;
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+class OwnConsole {
+public:
+    OwnConsole() {
+        std::string error;
+        auto console = createConsole(error);
+        if (!console) throw std::runtime_error(error);
+        console_ = *console;
+    }
+    ~OwnConsole() {
+        munmap(console_.memory, sizeof(ConsoleMemory));
+        close(console_.descriptor);
+    }
+    ConsoleMemory& memory() { return *console_.memory; }
+    int descriptor() const { return console_.descriptor; }
+
+private:
+    Console console_;
+};
+
+// A memory file holding a console's bytes, of any size, sealed or not.
+int consoleLikeFile(std::size_t size, bool sealed) {
+    OwnConsole real;
+    const int fd = memfd_create("not-a-console", MFD_ALLOW_SEALING);
+    if (fd < 0 || ftruncate(fd, static_cast<off_t>(size)) != 0) return -1;
+    const std::size_t copied = std::min(size, sizeof(ConsoleMemory));
+    if (pwrite(fd, &real.memory(), copied, 0) != static_cast<ssize_t>(copied)) return -1;
+    if (sealed && fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW) != 0) return -1;
+    return fd;
+}
+
+void expectOneLine(LevelOnConsole& level, std::string_view contains) {
+    const std::optional<int> status = level.end(10s);
+    ASSERT_TRUE(status.has_value()) << "still running";
+    EXPECT_EQ(*status, 1) << level.err();
+    EXPECT_EQ(level.out(), "");
+    const std::string err = level.err();
+    EXPECT_TRUE(err.starts_with("GLT2: ")) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_TRUE(err.ends_with("\n")) << err;
+    EXPECT_NE(err.find(contains), std::string::npos) << err;
+}
+
+TEST(ConsoleFaults, ADescriptorThatIsNoConsoleIsRefused) {
+    const TempFolder folder;
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const std::string regular = folder.file("regular");
+    writeFile(regular, std::string(sizeof(ConsoleMemory), '\0'));
+    const struct {
+        const char* what;
+        std::function<int()> open;
+        const char* says;
+    } cases[] = {
+        {"a pipe", [&] { return pipeEnds[0]; }, "not a console"},
+        {"a regular file", [&] { return ::open(regular.c_str(), O_RDWR); }, "not a sealed console"},
+        {"too short", [] { return consoleLikeFile(sizeof(ConsoleMemory) - 1, true); }, "not a console"},
+        {"too long", [] { return consoleLikeFile(sizeof(ConsoleMemory) + 4096, true); }, "not a console"},
+        {"empty", [] { return consoleLikeFile(0, true); }, "not a console"},
+        {"not sealed", [] { return consoleLikeFile(sizeof(ConsoleMemory), false); }, "not a sealed console"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int fd = c.open();
+        ASSERT_GE(fd, 0);
+        LevelOnConsole level(folder, fd);
+        expectOneLine(level, "GLT_CONSOLE=" + std::to_string(fd));
+        if (fd != pipeEnds[0]) close(fd);
+    }
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+}
+
+// Fields the program checks when it attaches or first reads them.
+TEST(ConsoleFaults, ABrokenConsoleEndsTheProgramWithOneLine) {
+    const struct {
+        const char* what;
+        std::function<void(ConsoleMemory&)> breakIt;
+        const char* says;
+    } cases[] = {
+        {"magic", [](ConsoleMemory& m) { m.magic ^= 1; }, "no console of this version"},
+        {"version", [](ConsoleMemory& m) { m.version = consoleVersion + 1; }, "no console of this version"},
+        {"size field", [](ConsoleMemory& m) { m.size = 4096; }, "no console of this version"},
+        {"mode", [](ConsoleMemory& m) { m.mode.store(3); }, "display mode 3"},
+        {"huge mode", [](ConsoleMemory& m) { m.mode.store(0xFFFFFFFFu); }, "display mode"},
+        {"cursor row 0", [](ConsoleMemory& m) { m.cursorRow.store(0); }, "cursor"},
+        {"cursor row 26", [](ConsoleMemory& m) { m.cursorRow.store(26); }, "cursor"},
+        {"cursor column 82", [](ConsoleMemory& m) { m.cursorColumn.store(82); }, "cursor"},
+        {"column 42 on 40", [](ConsoleMemory& m) { m.mode.store(0); m.cursorColumn.store(42); }, "cursor"},
+        {"ring ahead", [](ConsoleMemory& m) { m.ringHead.store(16); }, "key ring"},
+        {"ring behind", [](ConsoleMemory& m) { m.ringTail.store(1); }, "key ring"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempFolder folder;
+        OwnConsole console;
+        c.breakIt(console.memory());
+        LevelOnConsole level(folder, console.descriptor());
+        expectOneLine(level, c.says);
+    }
+}
+
+// The same while the program plays: another process may write any byte at
+// any moment. Bytes it only mirrors (the cursor) change nothing for it.
+TEST(ConsoleFaults, ScribblingWhileItPlays) {
+    const struct {
+        const char* what;
+        std::function<void(ConsoleMemory&)> breakIt;
+        const char* says;  // nullptr: it keeps playing
+    } cases[] = {
+        {"ring positions", [](ConsoleMemory& m) { m.ringTail.store(m.ringHead.load() + 100); }, "key ring"},
+        {"mode", [](ConsoleMemory& m) { m.mode.store(77); }, "display mode 77"},
+        {"cursor", [](ConsoleMemory& m) { m.cursorRow.store(1000); m.cursorColumn.store(0); }, nullptr},
+        {"magic", [](ConsoleMemory& m) { m.magic = 0; }, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempFolder folder;
+        OwnConsole console;
+        ConsoleMemory& memory = console.memory();
+        LevelOnConsole level(folder, console.descriptor());
+        const auto until = Clock::now() + 10s;
+        while (memory.emptyPolls.load() < 3 && Clock::now() < until) std::this_thread::sleep_for(1ms);
+        ASSERT_GE(memory.emptyPolls.load(), 3u) << "never polled: " << level.err();
+        c.breakIt(memory);
+        if (c.says != nullptr) {
+            expectOneLine(level, c.says);
+            continue;
+        }
+        EXPECT_FALSE(level.end(300ms).has_value()) << level.err();
+        // Still at play: a key still moves the robber, and the close still ends it.
+        const std::uint32_t changes = memory.changes.load();
+        pushKey(memory, KeyEntry{0x20, 'd'});
+        countKeyPress(memory);
+        const auto moved = Clock::now() + 5s;
+        while (memory.changes.load() == changes && Clock::now() < moved) std::this_thread::sleep_for(1ms);
+        EXPECT_NE(memory.changes.load(), changes);
+        requestShutdown(memory);
+        EXPECT_EQ(level.end(5s), std::optional<int>(0)) << level.err();
+        EXPECT_EQ(level.err(), "");
+    }
+}
+
+// The console reaches a program only as an inherited descriptor of a memory
+// file, readable and writable by its user alone and sealed against resizing;
+// no path under /dev/shm or /tmp ever names it.
+TEST(ConsoleFaults, TheConsoleIsPrivate) {
+    const TempFolder folder;
+    const std::string mark = uniqueMark();
+    BackgroundConsole console(folder, {"--graphics", programPath("GLT2"), "idle", "sleep:3000", "close"},
+                              chainEnvironment(mark));
+    const pid_t program = console.program();
+    ASSERT_NE(program, 0);
+    std::this_thread::sleep_for(300ms);
+    const std::optional<std::string> named = environmentValue(program, "GLT_CONSOLE");
+    ASSERT_TRUE(named.has_value());
+    const int descriptor = std::stoi(*named);
+
+    for (pid_t pid : {program, console.pid()}) {
+        SCOPED_TRACE(pid);
+        bool found = false;
+        for (const auto& [fd, target] : descriptorsOf(pid)) {
+            // The driver's own output goes where this test sent it.
+            if (pid == console.pid() && fd <= 2) continue;
+            EXPECT_FALSE(target.starts_with("/dev/shm") || target.starts_with("/tmp")) << fd << " " << target;
+            if (target.starts_with("/memfd:glimmerthief-console")) {
+                found = true;
+                const std::string path = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+                struct stat st {};
+                ASSERT_EQ(stat(path.c_str(), &st), 0);
+                EXPECT_TRUE(S_ISREG(st.st_mode));
+                EXPECT_EQ(st.st_mode & 07777, 0600u);
+                EXPECT_EQ(st.st_size, static_cast<off_t>(sizeof(ConsoleMemory)));
+            }
+        }
+        EXPECT_TRUE(found);
+    }
+    const std::string path = "/proc/" + std::to_string(program) + "/fd/" + std::to_string(descriptor);
+    const int fd = open(path.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    const int seals = fcntl(fd, F_GET_SEALS);
+    EXPECT_EQ(seals & (F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL), F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL);
+    EXPECT_NE(ftruncate(fd, 0), 0);
+    close(fd);
+
+    if (getuid() == 0) {
+        // Another user cannot reach it, not even through /proc.
+        const pid_t child = fork();
+        if (child == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+            _exit(open(path.c_str(), O_RDONLY) < 0 ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    const ConsoleRun run = console.finish();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(leftovers(mark), std::vector<std::string>{});
+}
+
+}  // namespace

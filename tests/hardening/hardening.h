@@ -1,0 +1,33 @@
+// What the fault tests share: where their programs are, the environment of a
+// chain, and the log of the logging interpreter.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/support/console_run.h"
+
+inline std::string hardeningProgram(std::string_view name) {
+    return std::string(GLT_HARDENING_PROGRAMS) + "/" + std::string(name);
+}
+
+// A chain as a player starts it: nothing inherited that could steer it, and
+// every process of the run marked, so that a leftover can be found.
+EnvironmentChanges chainEnvironment(const std::string& mark, EnvironmentChanges more = {});
+// The same, with every command run through the logging interpreter.
+EnvironmentChanges loggedChainEnvironment(const std::string& mark, const std::string& log);
+
+struct CommandEnd {
+    std::string command;
+    pid_t pid = 0;
+    pid_t parent = 0;
+    int status = -1;
+    long long end = 0;  // steady clock, ns
+};
+std::vector<CommandEnd> readCommandLog(const std::string& log);
+
+// The processes still running with this mark, as "pid:name" texts.
+std::vector<std::string> leftovers(const std::string& mark);

@@ -1,0 +1,197 @@
+// The key ring between a producer and a consumer in one process, as the
+// window (or the driver) and a polling program share it; built under
+// ThreadSanitizer by scripts/sanitize.sh.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class OwnConsole {
+public:
+    OwnConsole() {
+        std::string error;
+        auto console = createConsole(error);
+        if (!console) throw std::runtime_error(error);
+        console_ = *console;
+    }
+    ~OwnConsole() {
+        munmap(console_.memory, sizeof(ConsoleMemory));
+        close(console_.descriptor);
+    }
+    ConsoleMemory& memory() { return *console_.memory; }
+
+private:
+    Console console_;
+};
+
+// Key n of a long run, so that a lost, doubled or swapped key shows.
+KeyEntry nthKey(std::uint32_t n) {
+    return KeyEntry{static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)};
+}
+
+TEST(KeyRing, HoldsFifteenKeysAndDropsWhatFindsItFull) {
+    OwnConsole console;
+    ConsoleMemory& memory = console.memory();
+    for (std::uint32_t round = 0; round < 3; ++round) {
+        for (std::uint32_t i = 0; i < keyRingCapacity; ++i) EXPECT_TRUE(pushKey(memory, nthKey(round * 100 + i)));
+        EXPECT_FALSE(pushKey(memory, nthKey(999)));
+        EXPECT_EQ(keysWaiting(memory), keyRingCapacity);
+        KeyEntry key;
+        ASSERT_EQ(popKey(memory, key), PopResult::Key);
+        EXPECT_EQ(key, nthKey(round * 100));
+        EXPECT_TRUE(pushKey(memory, nthKey(round * 100 + 50)));
+        // Nothing was overwritten: the rest come out in order, then the late one.
+        for (std::uint32_t i = 1; i < keyRingCapacity; ++i) {
+            ASSERT_EQ(popKey(memory, key), PopResult::Key);
+            EXPECT_EQ(key, nthKey(round * 100 + i));
+        }
+        ASSERT_EQ(popKey(memory, key), PopResult::Key);
+        EXPECT_EQ(key, nthKey(round * 100 + 50));
+        EXPECT_EQ(popKey(memory, key), PopResult::Empty);
+    }
+}
+
+// Positions that another process scribbled over are never trusted.
+TEST(KeyRing, PositionsOutOfRangeAreCorrupt) {
+    OwnConsole console;
+    ConsoleMemory& memory = console.memory();
+    for (auto [head, tail] : {std::pair{16u, 0u}, {0u, 1u}, {5u, 0xFFFFFFF0u}, {0x80000000u, 0u}}) {
+        memory.ringHead.store(head);
+        memory.ringTail.store(tail);
+        KeyEntry key;
+        EXPECT_EQ(popKey(memory, key), PopResult::Corrupt) << head << " " << tail;
+        EXPECT_FALSE(keysWaiting(memory).has_value());
+    }
+    // Positions that wrapped around the counter's end are fine.
+    memory.ringTail.store(0xFFFFFFFFu);
+    memory.ringHead.store(0xFFFFFFFFu);
+    ASSERT_TRUE(pushKey(memory, nthKey(7)));
+    ASSERT_TRUE(pushKey(memory, nthKey(8)));
+    KeyEntry key;
+    ASSERT_EQ(popKey(memory, key), PopResult::Key);
+    EXPECT_EQ(key, nthKey(7));
+    ASSERT_EQ(popKey(memory, key), PopResult::Key);
+    EXPECT_EQ(key, nthKey(8));
+}
+
+// The producer types as fast as it can, waiting for room as the driver does;
+// the consumer polls and, when the ring is empty, waits on it as an idle
+// pollKey does. Every key arrives once, in order; and a key whose press was
+// counted is already in the ring (a pause or an error prompt woken by the
+// press finds its key).
+TEST(KeyRing, AProducerAndAConsumerThreadLoseNothing) {
+    OwnConsole console;
+    ConsoleMemory& memory = console.memory();
+    constexpr std::uint32_t keys = 200'000;
+
+    std::thread producer([&] {
+        for (std::uint32_t n = 0; n < keys; ++n) {
+            while (!pushKey(memory, nthKey(n))) std::this_thread::yield();
+            countKeyPress(memory);
+        }
+    });
+
+    std::uint32_t received = 0;
+    std::uint32_t wrong = 0;
+    std::uint32_t pressesAhead = 0;
+    const std::uint32_t pressesAtStart = memory.keyPresses.load();
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (received < keys && std::chrono::steady_clock::now() < deadline) {
+        const std::uint32_t presses = memory.keyPresses.load(std::memory_order_acquire) - pressesAtStart;
+        const auto waiting = keysWaiting(memory);
+        ASSERT_TRUE(waiting.has_value());
+        if (received + *waiting < presses) ++pressesAhead;
+
+        KeyEntry key;
+        const std::uint32_t head = memory.ringHead.load(std::memory_order_acquire);
+        const PopResult result = popKey(memory, key);
+        ASSERT_NE(result, PopResult::Corrupt);
+        if (result == PopResult::Empty) {
+            waitForKey(memory, head, 1ms);
+            continue;
+        }
+        if (key != nthKey(received)) ++wrong;
+        ++received;
+    }
+    producer.join();
+    EXPECT_EQ(received, keys);
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(pressesAhead, 0u);
+    EXPECT_EQ(memory.keyPresses.load() - pressesAtStart, keys);
+    KeyEntry key;
+    EXPECT_EQ(popKey(memory, key), PopResult::Empty);
+}
+
+// A pause waits on the press counter; a press, or the window closing, ends it
+// at once whatever time was left.
+TEST(KeyRing, APressOrAShutdownWakesAWaitAtOnce) {
+    for (bool shutdown : {false, true}) {
+        OwnConsole console;
+        ConsoleMemory& memory = console.memory();
+        const std::uint32_t presses = memory.keyPresses.load();
+        const std::uint32_t head = memory.ringHead.load();
+        std::atomic<bool> waiting{false};
+        std::chrono::steady_clock::duration pressWait{}, keyWait{};
+        std::thread sleeper([&] {
+            waiting.store(true);
+            auto start = std::chrono::steady_clock::now();
+            while (memory.keyPresses.load() == presses && memory.shutdown.load() == 0) {
+                waitForKeyPress(memory, presses, 10s);
+            }
+            pressWait = std::chrono::steady_clock::now() - start;
+            start = std::chrono::steady_clock::now();
+            while (memory.ringHead.load() == head && memory.shutdown.load() == 0) waitForKey(memory, head, 10s);
+            keyWait = std::chrono::steady_clock::now() - start;
+        });
+        while (!waiting.load()) std::this_thread::yield();
+        std::this_thread::sleep_for(50ms);
+        if (shutdown) {
+            requestShutdown(memory);
+        } else {
+            countKeyPress(memory);
+            std::this_thread::sleep_for(50ms);
+            pushKey(memory, nthKey(1));
+        }
+        sleeper.join();
+        EXPECT_LT(pressWait, 5s) << shutdown;
+        EXPECT_LT(keyWait, 5s) << shutdown;
+    }
+}
+
+// Whatever two bytes a ring entry holds, its key text is at most two bytes,
+// and two only for an extended key: code 0 first, then the scan code.
+TEST(KeyTable, EveryRingEntryGivesAShortText) {
+    for (std::uint32_t packed = 0; packed <= 0xFFFF; ++packed) {
+        const KeyEntry entry = unpackKey(static_cast<std::uint16_t>(packed));
+        const bool extended = entry.character == 0 || (entry.character == 0xE0 && entry.scan != 0);
+        const std::optional<KeyText> text = translateKey(entry);
+        if (!text) {
+            EXPECT_TRUE(extended) << packed;
+            continue;
+        }
+        ASSERT_GE(text->size(), 1u) << packed;
+        ASSERT_LE(text->size(), 2u) << packed;
+        if (extended) {
+            ASSERT_EQ(text->size(), 2u) << packed;
+            EXPECT_EQ(text->view()[0], '\0') << packed;
+            EXPECT_EQ(static_cast<std::uint8_t>(text->view()[1]), entry.scan) << packed;
+        } else {
+            ASSERT_EQ(text->size(), 1u) << packed;
+            EXPECT_EQ(static_cast<std::uint8_t>(text->view()[0]), entry.character) << packed;
+        }
+    }
+}
+
+}  // namespace
