@@ -43,7 +43,8 @@ void leavePicture(ConsoleMemory& memory) {
 }
 
 bool sameBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+    // memcmp must not see the null data of an empty span.
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
 }
 
 ScreenSnapshot expectedScreen;
