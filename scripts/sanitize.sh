@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The sanitizer and fuzz runs, each in a build folder of its own:
+#   build-asan  the whole project with AddressSanitizer and
+#               UndefinedBehaviorSanitizer, and the whole ctest suite;
+#   build-tsan  the key ring's thread test under ThreadSanitizer;
+#   build-fuzz  the libFuzzer targets (clang), each fuzzed for a bounded time
+#               from its seed corpus in tests/fuzz/corpus/.
+# GLT_FUZZ_SECONDS sets the time per fuzz target (default 30; 0 replays the
+# seed corpora only). New inputs and any crash land in build-fuzz/, never in
+# the source tree.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+fuzz_seconds=${GLT_FUZZ_SECONDS:-30}
+# Sanitizers need dynamically linked programs.
+common=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLT_BUILD_BENCH=OFF -DGLT_STATIC_PROGRAMS=OFF)
+
+step() { printf '\n== %s\n' "$*"; }
+
+step "AddressSanitizer + UndefinedBehaviorSanitizer: build-asan"
+asan="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+# GCC's may-be-uninitialized analysis misfires on the sanitizers' instrumentation.
+if "${CXX:-c++}" --version 2>/dev/null | grep -q 'Free Software Foundation'; then
+  asan="$asan -Wno-maybe-uninitialized"
+fi
+cmake -S . -B build-asan "${common[@]}" -DCMAKE_C_FLAGS="$asan" -DCMAKE_CXX_FLAGS="$asan" >/dev/null
+cmake --build build-asan
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+asan_options=strict_string_checks=1:detect_stack_use_after_return=1
+ASAN_OPTIONS=$asan_options:detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j "$jobs" -E '^Window'
+# The window's tests run without the leak check: SDL, D-Bus and the X
+# libraries keep some memory until the process ends, and say so at exit.
+ASAN_OPTIONS=$asan_options:detect_leaks=0 ctest --test-dir build-asan --output-on-failure -j "$jobs" -R '^Window'
+
+step "ThreadSanitizer, the key ring between two threads: build-tsan"
+cmake -S . -B build-tsan "${common[@]}" -DCMAKE_C_FLAGS="-fsanitize=thread" \
+  -DCMAKE_CXX_FLAGS="-fsanitize=thread" >/dev/null
+cmake --build build-tsan --target ring_tests
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build-tsan -L ring --output-on-failure
+
+step "libFuzzer, ${fuzz_seconds} s a target: build-fuzz"
+if ! command -v clang++ >/dev/null; then
+  echo "clang++ not found: the fuzz targets need clang (scripts/packages.sh installs it)" >&2
+  exit 1
+fi
+fuzz="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz "${common[@]}" -DGLT_BUILD_FUZZ=ON -DGLT_BUILD_WINDOW=OFF \
+  -DCMAKE_C_FLAGS="$fuzz" -DCMAKE_CXX_FLAGS="$fuzz" >/dev/null
+cmake --build build-fuzz --target fuzz_targets
+for seeds in tests/fuzz/corpus/*/; do
+  name=$(basename "$seeds")
+  work=build-fuzz/corpus/$name
+  mkdir -p "$work" build-fuzz/crashes
+  echo "-- fuzz_$name"
+  if ! build-fuzz/tests/bin/fuzz/fuzz_"$name" -max_total_time="$fuzz_seconds" \
+      -runs=$((fuzz_seconds > 0 ? -1 : 0)) -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix=build-fuzz/crashes/"$name"- "$work" "$seeds" 2>&1 |
+      grep -E '^(Done|stat::number_of_executed_units|stat::new_units_added)|ERROR|SUMMARY|Test unit written'; then
+    echo "fuzz_$name failed: the input is in build-fuzz/crashes/" >&2
+    exit 1
+  fi
+done
