@@ -127,9 +127,11 @@ void countPending(KeyFeed& feed) {
 }
 
 void push(KeyFeed& feed, KeyEntry entry) {
+    // The count before the push: a game that polls at once may draw the key
+    // before the count could be read after it.
+    const std::uint32_t changes = feed.memory->changes.load(std::memory_order_acquire);
     // A full ring drops the key, as the PC's buffer does.
-    if (pushKey(*feed.memory, entry) && feed.trace != nullptr)
-        traceKey(*feed.trace, feed.memory->changes.load(std::memory_order_acquire));
+    if (pushKey(*feed.memory, entry) && feed.trace != nullptr) traceKey(*feed.trace, changes);
 }
 
 }  // namespace
