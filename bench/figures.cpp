@@ -14,6 +14,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -260,6 +261,8 @@ void endSession(Session& session) {
     }
     kill(-session.program, SIGKILL);
     waitpid(session.program, &status, 0);
+    munmap(session.console.memory, sizeof(ConsoleMemory));
+    close(session.console.descriptor);
 }
 
 // Spins until the condition holds; fails after a generous time.

@@ -103,7 +103,7 @@ void move(benchmark::State& state) {
     float to = 20;
     for (auto _ : state) {
         putImage(to, 10, tileImages[robberPicture], PutMode::Copy);
-        putImage(from, 10, tileImages[2], PutMode::Copy);
+        putImage(from, 10, tileImages[static_cast<int>(TileCode::Floor)], PutMode::Copy);
         std::swap(from, to);
     }
 }

@@ -29,8 +29,11 @@ bench=$build/bench/bin
 work=$(mktemp -d)
 xserver=
 window=
+wpid=
 cleanup() {
-  [ -n "$window" ] && kill "$window" 2>/dev/null || true
+  # glt-window's own stop signal ends the chain it runs.
+  [ -n "$wpid" ] && kill "$wpid" 2>/dev/null || true
+  [ -n "$window" ] && wait "$window" 2>/dev/null || true
   [ -n "$xserver" ] && kill "$xserver" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -38,7 +41,7 @@ trap cleanup EXIT
 
 rows=()
 commands=()
-# row FIGURE VALUE UNIT BASELINE_VALUE BASELINE_NAME TARGET_TEXT MET COMMAND
+# row FIGURE VALUE UNIT RATIO BASELINE TARGET MET COMMAND
 row() {
   rows+=("$1|$2 $3|$4|$5|$6|$7")
   commands+=("$1: $8")
@@ -120,6 +123,21 @@ GLT_DISPLAY=none /usr/bin/time -v -o "$work/trivial.time" "$bench/glt-trivial-ch
 level_kib=$(peak_kib "$work/level.time")
 trivial_kib=$(peak_kib "$work/trivial.time")
 row "level program, peak resident" "$(fmt "$(awk -v a="$level_kib" 'BEGIN { print a / 1024 }')" 2)" MiB "$(ratio "$level_kib" "$trivial_kib")" "trivial program $(fmt "$(awk -v a="$trivial_kib" 'BEGIN { print a / 1024 }')" 2) MiB" "< 3 MiB" "$(below "$level_kib" 3072)" "$level_cmd"
+# A level program's whole run, from nothing: its start, the board, every
+# jewel and Esc, against the trivial program's start and end.
+if command -v hyperfine >/dev/null; then
+  echo "a level program from start to end (hyperfine)..." >&2
+  run_cmd="hyperfine -N --warmup 20 --runs $((quick ? 200 : 1000)) 'bash -c \"GLT_DISPLAY=none $bin/GLT2 < KEYS\"' 'bash -c \"GLT_DISPLAY=none $bench/glt-trivial-child\"'"
+  hyperfine -N --warmup 20 --runs $((quick ? 200 : 1000)) --export-json "$work/start.json" \
+    "bash -c 'GLT_DISPLAY=none $bin/GLT2 < $work/level2.keys > /dev/null'" \
+    "bash -c 'GLT_DISPLAY=none $bench/glt-trivial-child < /dev/null'" >/dev/null 2>&1
+  read -r run_ms trivial_ms < <(python3 -c '
+import json, sys
+r = json.load(open(sys.argv[1]))["results"]
+print(r[0]["median"] * 1000, r[1]["median"] * 1000)' "$work/start.json")
+  row "level program start to end, every jewel and Esc" "$(fmt "$run_ms" 2)" ms "$(ratio "$run_ms" "$trivial_ms")" "trivial program $(fmt "$trivial_ms" 2) ms" "-" "-" "$run_cmd"
+fi
+
 chain_cmd="$bench/glt-figures chain-memory $bin"
 $chain_cmd >"$work/chain"
 chain_kib=$(value chain_peak_kib "$work/chain" | cut -d. -f1)
@@ -133,14 +151,15 @@ measure_window() {
   env "$@" GLT_WINDOW_TRACE="$work/trace" /usr/bin/time -v -o "$work/window.time" \
     "$bin/glt-window" "$bin/GLT2" >/dev/null 2>"$work/window.err" &
   window=$!
-  local id wpid c0 c1 t0 t1
+  local id c0 c1 t0 t1
   id=$(timeout 10 xdotool search --sync --name '^Glimmerthief$' | head -1)
   wpid=$(pgrep -x -P "$window" glt-window)
   xdotool windowfocus --sync "$id"
   sleep 1
   c0=$(cpu_ns "$wpid"); t0=$(now_ns); sleep 5; c1=$(cpu_ns "$wpid"); t1=$(now_ns)
   w_idle=$(awk -v c="$((c1 - c0))" -v t="$((t1 - t0))" 'BEGIN { print c / t }')
-  : >"$work/trace"
+  local from
+  from=$(stat -c %s "$work/trace")
   xdotool key --delay 40 $(for ((i = 0; i < photons / 2; i++)); do echo -n "d a "; done)
   sleep 0.5
   read -r p_med p_p99 p_count < <(awk '
@@ -151,10 +170,11 @@ measure_window() {
       for (i = 1; i <= m; i++) for (j = i + 1; j <= m; j++) if (lat[j] < lat[i]) { t = lat[i]; lat[i] = lat[j]; lat[j] = t }
       high = int(m * 0.99 + 0.5); if (high < 1) high = 1
       printf "%f %f %d\n", lat[int((m + 1) / 2)], lat[high], m
-    }' "$work/trace")
+    }' <(tail -c +$((from + 1)) "$work/trace"))
   xdotool key Escape
   wait "$window" || true
   window=
+  wpid=
   w_kib=$(peak_kib "$work/window.time")
 }
 
