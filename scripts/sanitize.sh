@@ -12,16 +12,20 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 fuzz_seconds=${GLT_FUZZ_SECONDS:-30}
-# Sanitizers need dynamically linked programs.
-common=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLT_BUILD_BENCH=OFF -DGLT_STATIC_PROGRAMS=OFF)
+# Sanitizers need dynamically linked programs, and -O1 is what they are made
+# for (at -O2, GCC 12 with ASan once reported a check of the screen tests
+# with the operands of another, a failure that no other build shows).
+common=(-G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLT_BUILD_BENCH=OFF -DGLT_STATIC_PROGRAMS=OFF)
+optimise="-O1 -g"
 
 step() { printf '\n== %s\n' "$*"; }
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer: build-asan"
-asan="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-# GCC's may-be-uninitialized analysis misfires on the sanitizers' instrumentation.
+asan="$optimise -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+# GCC's may-be-uninitialized and setjmp-clobber analyses misfire on the
+# sanitizers' instrumentation at -O1 (in the standard library's own code).
 if "${CXX:-c++}" --version 2>/dev/null | grep -q 'Free Software Foundation'; then
-  asan="$asan -Wno-maybe-uninitialized"
+  asan="$asan -Wno-maybe-uninitialized -Wno-clobbered"
 fi
 cmake -S . -B build-asan "${common[@]}" -DCMAKE_C_FLAGS="$asan" -DCMAKE_CXX_FLAGS="$asan" >/dev/null
 cmake --build build-asan
@@ -33,8 +37,8 @@ ASAN_OPTIONS=$asan_options:detect_leaks=1 ctest --test-dir build-asan --output-o
 ASAN_OPTIONS=$asan_options:detect_leaks=0 ctest --test-dir build-asan --output-on-failure -j "$jobs" -R '^Window'
 
 step "ThreadSanitizer, the key ring between two threads: build-tsan"
-cmake -S . -B build-tsan "${common[@]}" -DCMAKE_C_FLAGS="-fsanitize=thread" \
-  -DCMAKE_CXX_FLAGS="-fsanitize=thread" >/dev/null
+cmake -S . -B build-tsan "${common[@]}" -DCMAKE_C_FLAGS="$optimise -fsanitize=thread" \
+  -DCMAKE_CXX_FLAGS="$optimise -fsanitize=thread" >/dev/null
 cmake --build build-tsan --target ring_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build-tsan -L ring --output-on-failure
 
@@ -43,7 +47,7 @@ if ! command -v clang++ >/dev/null; then
   echo "clang++ not found: the fuzz targets need clang (scripts/packages.sh installs it)" >&2
   exit 1
 fi
-fuzz="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
+fuzz="$optimise -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz "${common[@]}" -DGLT_BUILD_FUZZ=ON -DGLT_BUILD_WINDOW=OFF \
   -DCMAKE_C_FLAGS="$fuzz" -DCMAKE_CXX_FLAGS="$fuzz" >/dev/null
 cmake --build build-fuzz --target fuzz_targets

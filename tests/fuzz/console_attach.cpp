@@ -51,7 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::size_t payloadSize = size - 5;
 
     std::vector<std::uint8_t> content(fileSize, 0);
-    if (flags & 1) std::memcpy(content.data(), realConsoleBytes().data(), std::min(fileSize, consoleSize));
+    if ((flags & 1) && fileSize > 0) {
+        std::memcpy(content.data(), realConsoleBytes().data(), std::min(fileSize, consoleSize));
+    }
     for (std::size_t i = 0; i < payloadSize && offset + i < fileSize; ++i) content[offset + i] = payload[i];
 
     const int fd = memfd_create("fuzzed-console", MFD_ALLOW_SEALING | MFD_CLOEXEC);
