@@ -102,14 +102,10 @@ private:
     Console console_;
 };
 
-// A memory file holding a console's bytes, of any size, sealed or not.
-int consoleLikeFile(std::size_t size, bool sealed) {
-    OwnConsole real;
+// A sealed memory file with nothing in it.
+int emptyMemoryFile() {
     const int fd = memfd_create("not-a-console", MFD_ALLOW_SEALING);
-    if (fd < 0 || ftruncate(fd, static_cast<off_t>(size)) != 0) return -1;
-    const std::size_t copied = std::min(size, sizeof(ConsoleMemory));
-    if (pwrite(fd, &real.memory(), copied, 0) != static_cast<ssize_t>(copied)) return -1;
-    if (sealed && fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW) != 0) return -1;
+    if (fd >= 0 && fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW) != 0) return -1;
     return fd;
 }
 
@@ -125,63 +121,43 @@ void expectOneLine(LevelOnConsole& level, std::string_view contains) {
     EXPECT_NE(err.find(contains), std::string::npos) << err;
 }
 
-TEST(ConsoleFaults, ADescriptorThatIsNoConsoleIsRefused) {
-    const TempFolder folder;
+// What tests/process already refuses (files of the wrong kind or size, a bad
+// header, the mode, the ring) is not repeated here: these are the rest, met
+// by a real level program.
+TEST(ConsoleFaults, ABrokenConsoleEndsTheProgramWithOneLine) {
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
-    const std::string regular = folder.file("regular");
-    writeFile(regular, std::string(sizeof(ConsoleMemory), '\0'));
+    auto broken = [](std::function<void(ConsoleMemory&)> breakIt) {
+        return [breakIt] {
+            OwnConsole real;
+            breakIt(real.memory());
+            return dup(real.descriptor());
+        };
+    };
     const struct {
         const char* what;
         std::function<int()> open;
         const char* says;
     } cases[] = {
-        {"a pipe", [&] { return pipeEnds[0]; }, "not a console"},
-        {"a regular file", [&] { return ::open(regular.c_str(), O_RDWR); }, "not a sealed console"},
-        {"too short", [] { return consoleLikeFile(sizeof(ConsoleMemory) - 1, true); }, "not a console"},
-        {"too long", [] { return consoleLikeFile(sizeof(ConsoleMemory) + 4096, true); }, "not a console"},
-        {"empty", [] { return consoleLikeFile(0, true); }, "not a console"},
-        {"not sealed", [] { return consoleLikeFile(sizeof(ConsoleMemory), false); }, "not a sealed console"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const int fd = c.open();
-        ASSERT_GE(fd, 0);
-        LevelOnConsole level(folder, fd);
-        expectOneLine(level, "GLT_CONSOLE=" + std::to_string(fd));
-        if (fd != pipeEnds[0]) close(fd);
-    }
-    close(pipeEnds[0]);
-    close(pipeEnds[1]);
-}
-
-// Fields the program checks when it attaches or first reads them.
-TEST(ConsoleFaults, ABrokenConsoleEndsTheProgramWithOneLine) {
-    const struct {
-        const char* what;
-        std::function<void(ConsoleMemory&)> breakIt;
-        const char* says;
-    } cases[] = {
-        {"magic", [](ConsoleMemory& m) { m.magic ^= 1; }, "no console of this version"},
-        {"version", [](ConsoleMemory& m) { m.version = consoleVersion + 1; }, "no console of this version"},
-        {"size field", [](ConsoleMemory& m) { m.size = 4096; }, "no console of this version"},
-        {"mode", [](ConsoleMemory& m) { m.mode.store(3); }, "display mode 3"},
-        {"huge mode", [](ConsoleMemory& m) { m.mode.store(0xFFFFFFFFu); }, "display mode"},
-        {"cursor row 0", [](ConsoleMemory& m) { m.cursorRow.store(0); }, "cursor"},
-        {"cursor row 26", [](ConsoleMemory& m) { m.cursorRow.store(26); }, "cursor"},
-        {"cursor column 82", [](ConsoleMemory& m) { m.cursorColumn.store(82); }, "cursor"},
-        {"column 42 on 40", [](ConsoleMemory& m) { m.mode.store(0); m.cursorColumn.store(42); }, "cursor"},
-        {"ring ahead", [](ConsoleMemory& m) { m.ringHead.store(16); }, "key ring"},
-        {"ring behind", [](ConsoleMemory& m) { m.ringTail.store(1); }, "key ring"},
+        {"a pipe", [&] { return dup(pipeEnds[0]); }, "not a console"},
+        {"an empty memory file", emptyMemoryFile, "not a console"},
+        {"cursor row 0", broken([](ConsoleMemory& m) { m.cursorRow.store(0); }), "cursor"},
+        {"cursor row 26", broken([](ConsoleMemory& m) { m.cursorRow.store(26); }), "cursor"},
+        {"cursor column 82", broken([](ConsoleMemory& m) { m.cursorColumn.store(82); }), "cursor"},
+        {"column 42 of 40", broken([](ConsoleMemory& m) { m.mode.store(0); m.cursorColumn.store(42); }), "cursor"},
+        {"ring taken ahead of typed", broken([](ConsoleMemory& m) { m.ringTail.store(1); }), "key ring"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const TempFolder folder;
-        OwnConsole console;
-        c.breakIt(console.memory());
-        LevelOnConsole level(folder, console.descriptor());
+        const int fd = c.open();
+        ASSERT_GE(fd, 0);
+        LevelOnConsole level(folder, fd);
         expectOneLine(level, c.says);
+        close(fd);
     }
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
 }
 
 // The same while the program plays: another process may write any byte at

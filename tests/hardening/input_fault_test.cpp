@@ -1,49 +1,18 @@
 // Input that no player types: an interpreter that is missing or broken, a
 // megabyte of random bytes on standard input, and keys as fast as they come.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <random>
-#include <regex>
 
 #include "tests/hardening/hardening.h"
 #include "tests/hardening/proc_watch.h"
 
 namespace {
 
-const std::string reportOfError5 =
-    "\r\nIllegal function call in module GLT1     at address [0-9A-F]{4}:[0-9A-F]{4}\r\n";
-
-// Level 1 runs the intro through COMSPEC before anything else. When the
-// interpreter cannot start at all that is error 5 and the end of level 1;
-// when it starts and then dies, level 1 goes on as after any end of it.
-TEST(InputFaults, AnInterpreterThatCannotStartIsError5) {
-    const TempFolder folder;
-    std::filesystem::create_directory(folder.file("folder"));
-    std::filesystem::copy_file(programPath("COMMAND.COM"), folder.file("not-runnable"));
-    chmod(folder.file("not-runnable").c_str(), 0644);
-    const struct {
-        const char* what;
-        std::string comspec;
-    } cases[] = {
-        {"missing", folder.file("missing")},
-        {"empty", ""},
-        {"a folder", folder.file("folder")},
-        {"without the run bit", folder.file("not-runnable")},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string mark = uniqueMark();
-        const ConsoleRun run = runConsole({programPath("GLT1"), "idle", "sleep:100", "close"},
-                                          chainEnvironment(mark, {"COMSPEC=" + c.comspec}));
-        EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_TRUE(std::regex_match(run.out, std::regex(reportOfError5))) << testing::PrintToString(run.out);
-        EXPECT_EQ(leftovers(mark), std::vector<std::string>{});
-    }
-}
-
+// An interpreter that cannot start is error 5 (tests/process and
+// tests/platform_system try a missing file, a folder, a file that cannot run
+// and an empty name); one that starts and then dies by a signal is like any
+// other end of it: level 1 goes on from its intro to its house.
 TEST(InputFaults, AnInterpreterThatCrashesIsLikeAnyEndOfIt) {
     const TempFolder folder;
     const ConsoleRun run = runConsole(

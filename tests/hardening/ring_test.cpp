@@ -41,9 +41,13 @@ KeyEntry nthKey(std::uint32_t n) {
     return KeyEntry{static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)};
 }
 
-TEST(KeyRing, HoldsFifteenKeysAndDropsWhatFindsItFull) {
+// A full ring takes a key again as soon as one is taken, and the positions
+// count on across the end of their 32 bits.
+TEST(KeyRing, AFullRingTakesKeysAgainAcrossTheCountersWrap) {
     OwnConsole console;
     ConsoleMemory& memory = console.memory();
+    memory.ringHead.store(0xFFFFFFF5u);
+    memory.ringTail.store(0xFFFFFFF5u);
     for (std::uint32_t round = 0; round < 3; ++round) {
         for (std::uint32_t i = 0; i < keyRingCapacity; ++i) EXPECT_TRUE(pushKey(memory, nthKey(round * 100 + i)));
         EXPECT_FALSE(pushKey(memory, nthKey(999)));
@@ -52,7 +56,6 @@ TEST(KeyRing, HoldsFifteenKeysAndDropsWhatFindsItFull) {
         ASSERT_EQ(popKey(memory, key), PopResult::Key);
         EXPECT_EQ(key, nthKey(round * 100));
         EXPECT_TRUE(pushKey(memory, nthKey(round * 100 + 50)));
-        // Nothing was overwritten: the rest come out in order, then the late one.
         for (std::uint32_t i = 1; i < keyRingCapacity; ++i) {
             ASSERT_EQ(popKey(memory, key), PopResult::Key);
             EXPECT_EQ(key, nthKey(round * 100 + i));
@@ -61,6 +64,7 @@ TEST(KeyRing, HoldsFifteenKeysAndDropsWhatFindsItFull) {
         EXPECT_EQ(key, nthKey(round * 100 + 50));
         EXPECT_EQ(popKey(memory, key), PopResult::Empty);
     }
+    EXPECT_LT(memory.ringHead.load(), 0xFFFFFFF5u);
 }
 
 // Positions that another process scribbled over are never trusted.
@@ -74,16 +78,6 @@ TEST(KeyRing, PositionsOutOfRangeAreCorrupt) {
         EXPECT_EQ(popKey(memory, key), PopResult::Corrupt) << head << " " << tail;
         EXPECT_FALSE(keysWaiting(memory).has_value());
     }
-    // Positions that wrapped around the counter's end are fine.
-    memory.ringTail.store(0xFFFFFFFFu);
-    memory.ringHead.store(0xFFFFFFFFu);
-    ASSERT_TRUE(pushKey(memory, nthKey(7)));
-    ASSERT_TRUE(pushKey(memory, nthKey(8)));
-    KeyEntry key;
-    ASSERT_EQ(popKey(memory, key), PopResult::Key);
-    EXPECT_EQ(key, nthKey(7));
-    ASSERT_EQ(popKey(memory, key), PopResult::Key);
-    EXPECT_EQ(key, nthKey(8));
 }
 
 // The producer types as fast as it can, waiting for room as the driver does;
