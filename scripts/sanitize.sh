@@ -29,12 +29,21 @@ if "${CXX:-c++}" --version 2>/dev/null | grep -q 'Free Software Foundation'; the
 fi
 cmake -S . -B build-asan "${common[@]}" -DCMAKE_C_FLAGS="$asan" -DCMAKE_CXX_FLAGS="$asan" >/dev/null
 cmake --build build-asan
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-asan_options=strict_string_checks=1:detect_stack_use_after_return=1
+# Every sanitized process writes its reports to a file of its own: a child
+# whose end its parent does not look at cannot hide one.
+reports=$PWD/build-asan/sanitizer-reports
+rm -rf "$reports" && mkdir -p "$reports"
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan
+asan_options=strict_string_checks=1:detect_stack_use_after_return=1:log_path=$reports/asan
 ASAN_OPTIONS=$asan_options:detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j "$jobs" -E '^Window'
 # The window's tests run without the leak check: SDL, D-Bus and the X
 # libraries keep some memory until the process ends, and say so at exit.
 ASAN_OPTIONS=$asan_options:detect_leaks=0 ctest --test-dir build-asan --output-on-failure -j "$jobs" -R '^Window'
+if [ -n "$(ls -A "$reports")" ]; then
+  cat "$reports"/* >&2
+  echo "sanitizer reports from the processes above: $reports" >&2
+  exit 1
+fi
 
 step "ThreadSanitizer, the key ring between two threads: build-tsan"
 cmake -S . -B build-tsan "${common[@]}" -DCMAKE_C_FLAGS="$optimise -fsanitize=thread" \
