@@ -2,13 +2,18 @@
 // woken by a push, empty the ring and write its count into the first byte of
 // the screen.
 // It shows how soon this machine lets one program answer another.
+#include <sys/prctl.h>
+
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <string>
 
 #include "platform/console.h"
 
 int main() {
+    // Like the game's programs, it never outlives whoever started it.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     std::string error;
     bool present = false;
     auto console = attachInheritedConsole(error, present);

@@ -62,7 +62,7 @@ echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) processo
 
 # ---- Micro-benchmarks (each in-process, against nothing but itself).
 echo "micro-benchmarks..." >&2
-micro_cmd="$bench/glt-micro --benchmark_min_time=$((quick ? 0 : 1)).2 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true"
+micro_cmd="$bench/glt-micro --benchmark_min_time=0.2 --benchmark_repetitions=$((quick ? 3 : 5)) --benchmark_report_aggregates_only=true"
 $micro_cmd --benchmark_out="$work/micro.json" --benchmark_out_format=json >"$work/micro.txt" 2>/dev/null
 micro_ns() {  # median real time in ns per item (or per iteration) of one benchmark
   python3 - "$work/micro.json" "$1" <<'EOF'
@@ -216,7 +216,7 @@ row "four level programs loaded (headless)" "$(fmt "$(awk -v a="$chain_kib" 'BEG
 
 # ---- The table.
 echo
-echo "Micro-benchmarks (median of 5, $(nproc) processors):"
+echo "Micro-benchmarks (median of $((quick ? 3 : 5)) repetitions):"
 python3 - "$work/micro.json" <<'EOF'
 import json, sys
 data = json.load(open(sys.argv[1]))
