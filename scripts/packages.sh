@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool imagemagick x11-utils hyperfine valgrind python3
+  xvfb xdotool imagemagick x11-utils hyperfine valgrind python3 time
 )
 missing=()
 for p in "${packages[@]}"; do
