@@ -203,7 +203,7 @@ TEST(ConsoleFaults, ScribblingWhileItPlays) {
 
 // The console reaches a program only as an inherited descriptor of a memory
 // file, readable and writable by its user alone and sealed against resizing;
-// no path under /dev/shm or /tmp ever names it.
+// no path (under /dev/shm, /tmp or anywhere) ever names it.
 TEST(ConsoleFaults, TheConsoleIsPrivate) {
     const TempFolder folder;
     const std::string mark = uniqueMark();
@@ -219,10 +219,13 @@ TEST(ConsoleFaults, TheConsoleIsPrivate) {
     for (pid_t pid : {program, console.pid()}) {
         SCOPED_TRACE(pid);
         bool found = false;
+        // Descriptors inherited from whatever ran the test (ctest's log, say)
+        // may name any file; none is shared memory by a path or the console.
         for (const auto& [fd, target] : descriptorsOf(pid)) {
-            // The driver's own output goes where this test sent it.
-            if (pid == console.pid() && fd <= 2) continue;
-            EXPECT_FALSE(target.starts_with("/dev/shm") || target.starts_with("/tmp")) << fd << " " << target;
+            EXPECT_FALSE(target.starts_with("/dev/shm")) << fd << " " << target;
+            if (target.find("glimmerthief") != std::string::npos) {
+                EXPECT_TRUE(target.starts_with("/memfd:glimmerthief-console")) << fd << " " << target;
+            }
             if (target.starts_with("/memfd:glimmerthief-console")) {
                 found = true;
                 const std::string path = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
