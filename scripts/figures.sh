@@ -83,11 +83,11 @@ k_med=$(value key_to_screen_median_us "$work/k2s")
 k_p99=$(value key_to_screen_p99_us "$work/k2s")
 e_med=$(value echo_median_us "$work/k2s")
 e_p99=$(value echo_p99_us "$work/k2s")
-row "key to screen, median" "$(fmt "$k_med")" µs "$(ratio "$k_med" "$e_med")" "echo $(fmt "$e_med") µs" "< 50 µs" "$(below "$k_med" 50)" "$k2s_cmd"
-row "key to screen, 99th percentile" "$(fmt "$k_p99")" µs "$(ratio "$k_p99" "$e_p99")" "echo $(fmt "$e_p99") µs" "< 1000 µs" "$(below "$k_p99" 1000)" "$k2s_cmd"
+row "key to screen, median" "$(fmt "$k_med")" us "$(ratio "$k_med" "$e_med")" "echo $(fmt "$e_med") us" "< 50 us" "$(below "$k_med" 50)" "$k2s_cmd"
+row "key to screen, 99th percentile" "$(fmt "$k_p99")" us "$(ratio "$k_p99" "$e_p99")" "echo $(fmt "$e_p99") us" "< 1000 us" "$(below "$k_p99" 1000)" "$k2s_cmd"
 t_med=$(value key_to_screen_typing_median_us "$work/k2s")
 i_med=$(value key_to_screen_after_idle_median_us "$work/k2s")
-row "  while typing / after > 2 ms, median" "$(fmt "$t_med") / $(fmt "$i_med")" µs "$(ratio "$i_med" "$e_med")" "echo $(fmt "$e_med") µs" "< 50 µs" "$(below "$i_med" 50)" "$k2s_cmd"
+row "  while typing / after > 2 ms, median" "$(fmt "$t_med") / $(fmt "$i_med")" us "$(ratio "$i_med" "$e_med")" "echo $(fmt "$e_med") us" "< 50 us" "$(below "$i_med" 50)" "$k2s_cmd"
 
 # ---- 2. Win to next level, against two chained trivial programs.
 echo "win to next level ($starts starts)..." >&2
@@ -110,7 +110,7 @@ poll_ns=$(micro_ns pollEmptyRing/manual_time)
 polls_per_s=$(awk -v n="$poll_ns" 'BEGIN { print 1e9 / n }')
 row "play-loop passes per second, keys coming" "$(fmt "$(awk -v a="$pps" 'BEGIN { print a / 1e6 }')" 2)" M/s "$(ratio "$pps" "$polls_per_s")" "bare polls $(fmt "$(awk -v a="$polls_per_s" 'BEGIN { print a / 1e6 }')" 1) M/s" ">= 1 M/s" "$(atleast "$pps" 1000000)" "$pass_cmd"
 row "level program, no key: processor per wall second" "$(fmt "$(awk -v a="$idle" 'BEGIN { print a * 100 }')" 2)" % "$(ratio "$idle" "$busy")" "playing $(fmt "$(awk -v a="$busy" 'BEGIN { print a * 100 }')" 0) %" "< 2 %" "$(below "$idle" 0.02)" "$pass_cmd"
-row "  next key after 1 s without, worst of 5" "$(fmt "$idle_key")" µs "$(ratio "$idle_key" "$e_p99")" "echo p99 $(fmt "$e_p99") µs" "< 1000 µs" "$(below "$idle_key" 1000)" "$pass_cmd"
+row "  next key after 1 s without, worst of 5" "$(fmt "$idle_key")" us "$(ratio "$idle_key" "$e_p99")" "echo p99 $(fmt "$e_p99") us" "< 1000 us" "$(below "$idle_key" 1000)" "$pass_cmd"
 
 # ---- 4. Memory.
 echo "memory..." >&2
@@ -231,7 +231,10 @@ echo "Figures (load average $(cut -d' ' -f1-3 /proc/loadavg)):"
 {
   echo "figure|value|ratio|baseline|target|met"
   for r in "${rows[@]}"; do echo "$r"; done
-} | column -t -s '|'
+} | awk -F'|' '
+  { for (i = 1; i <= NF; i++) { cell[NR, i] = $i; if (length($i) > width[i]) width[i] = length($i) } }
+  NF > fields { fields = NF }
+  END { for (r = 1; r <= NR; r++) { line = ""; for (i = 1; i <= fields; i++) line = line sprintf("%-*s  ", width[i], cell[r, i]); sub(/ +$/, "", line); print line } }'
 echo
 echo "Commands:"
 for c in "${commands[@]}"; do echo "  $c"; done
