@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/console.h"
+#include "tests/hardening/own_console.h"
 #include "tests/hardening/hardening.h"
 #include "tests/hardening/proc_watch.h"
 
@@ -81,25 +82,6 @@ private:
     const TempFolder& folder_;
     pid_t pid_ = -1;
     std::optional<int> status_;
-};
-
-class OwnConsole {
-public:
-    OwnConsole() {
-        std::string error;
-        auto console = createConsole(error);
-        if (!console) throw std::runtime_error(error);
-        console_ = *console;
-    }
-    ~OwnConsole() {
-        munmap(console_.memory, sizeof(ConsoleMemory));
-        close(console_.descriptor);
-    }
-    ConsoleMemory& memory() { return *console_.memory; }
-    int descriptor() const { return console_.descriptor; }
-
-private:
-    Console console_;
 };
 
 // A sealed memory file with nothing in it.

@@ -43,17 +43,6 @@ std::vector<pid_t> allProcesses() {
     return pids;
 }
 
-std::vector<std::string> withChanges(const EnvironmentChanges& changes) {
-    std::vector<std::string> result;
-    for (char** entry = environ; *entry != nullptr; ++entry) result.emplace_back(*entry);
-    for (const std::string& change : changes) {
-        const std::string name = change.substr(0, change.find('='));
-        std::erase_if(result, [&](const std::string& e) { return e.starts_with(name + "="); });
-        if (change.find('=') != std::string::npos) result.push_back(change);
-    }
-    return result;
-}
-
 }  // namespace
 
 std::optional<ProcessStatus> processStatus(pid_t pid) {
@@ -151,7 +140,7 @@ BackgroundConsole::BackgroundConsole(const TempFolder& folder, const std::vector
     std::vector<char*> argvPointers;
     for (std::string& a : argv) argvPointers.push_back(a.data());
     argvPointers.push_back(nullptr);
-    std::vector<std::string> envp = withChanges(environment);
+    std::vector<std::string> envp = changedEnvironment(environment);
     std::vector<char*> envpPointers;
     for (std::string& e : envp) envpPointers.push_back(e.data());
     envpPointers.push_back(nullptr);

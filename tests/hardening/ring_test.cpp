@@ -12,29 +12,12 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "tests/hardening/own_console.h"
 #include "platform/keyboard.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-class OwnConsole {
-public:
-    OwnConsole() {
-        std::string error;
-        auto console = createConsole(error);
-        if (!console) throw std::runtime_error(error);
-        console_ = *console;
-    }
-    ~OwnConsole() {
-        munmap(console_.memory, sizeof(ConsoleMemory));
-        close(console_.descriptor);
-    }
-    ConsoleMemory& memory() { return *console_.memory; }
-
-private:
-    Console console_;
-};
 
 // Key n of a long run, so that a lost, doubled or swapped key shows.
 KeyEntry nthKey(std::uint32_t n) {

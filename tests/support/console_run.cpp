@@ -16,8 +16,6 @@
 
 extern char** environ;
 
-namespace {
-
 std::vector<std::string> changedEnvironment(const EnvironmentChanges& changes) {
     std::vector<std::string> result;
     for (char** entry = environ; *entry != nullptr; ++entry) result.emplace_back(*entry);
@@ -28,6 +26,8 @@ std::vector<std::string> changedEnvironment(const EnvironmentChanges& changes) {
     }
     return result;
 }
+
+namespace {
 
 std::vector<char*> pointers(std::vector<std::string>& strings) {
     std::vector<char*> result;

@@ -31,6 +31,9 @@ struct ConsoleRun {
 // "NAME" removes it. Everything else is inherited from the test.
 using EnvironmentChanges = std::vector<std::string>;
 
+// The test's own environment with these changes made, as "NAME=value" entries.
+std::vector<std::string> changedEnvironment(const EnvironmentChanges& changes);
+
 // Runs glt-console from the game's program folder with these arguments
 // (its standard input is /dev/null).
 ConsoleRun runConsole(const std::vector<std::string>& arguments,
