@@ -1,5 +1,7 @@
 #include "window/view.h"
 
+#include <glob.h>
+
 #include <algorithm>
 
 #include "window/icon.h"
@@ -15,6 +17,23 @@ SDL_Point defaultSize() {
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return {960, 720};
     int factor = std::max(1, std::min(usable.w * 9 / 10 / baseWidth, usable.h * 9 / 10 / baseHeight));
     return {baseWidth * factor, baseHeight * factor};
+}
+
+bool machineHasGpu() {
+    glob_t found{};
+    bool any = glob("/dev/dri/renderD*", 0, nullptr, &found) == 0 && found.gl_pathc > 0;
+    globfree(&found);
+    return any;
+}
+
+// Without a GPU, OpenGL is itself drawn in software and loads a whole shader
+// compiler (some 90 MiB) to show a 320x200 picture, with no real vertical
+// blank to wait for either; SDL's own software renderer shows it with a tenth
+// of the memory. A renderer the person chose is kept.
+void preferSoftwareWithoutGpu() {
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr || machineHasGpu()) return;
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
 void setIcon(SDL_Window* window) {
@@ -71,6 +90,7 @@ SDL_Rect fourByThree(int width, int height) {
 }
 
 bool openView(View& view, std::string& error) {
+    preferSoftwareWithoutGpu();
     SDL_Point size = defaultSize();
     view.window = SDL_CreateWindow("Glimmerthief", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    size.x, size.y,
