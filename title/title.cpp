@@ -32,7 +32,7 @@ constexpr auto creditTexts = std::to_array<std::string_view>({
     "",
     description,
     "All in-game music is home made. Please do not use it for your needs!",
-    "This game was made in 2009 with a BASIC compiler!",
+    "This game was made in 2009 with a simple programming language!",
     "",
     "Special thanks to the people of the Lantern Hill coding forum!",
     "",

@@ -77,7 +77,7 @@ void expectCredits(const ScreenDump& dump) {
                       "so you will have to avoid them. But if you hit one you will start the game all over.",
                       blue},
                      {7, 1, "All in-game music is home made. Please do not use it for your needs!", blue},
-                     {8, 1, "This game was made in 2009 with a BASIC compiler!", blue},
+                     {8, 1, "This game was made in 2009 with a simple programming language!", blue},
                      {10, 1, "Special thanks to the people of the Lantern Hill coding forum!", blue},
                      {12, 1, "To continue press SpaceBar", blue},
                  },
