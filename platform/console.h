@@ -136,6 +136,10 @@ void waitForKeyPress(ConsoleMemory& memory, std::uint32_t seenPresses,
 // Asks every program of the chain to end and wakes whatever waits.
 void requestShutdown(ConsoleMemory& memory);
 
+inline bool shutdownRequested(const ConsoleMemory& memory) {
+    return memory.shutdown.load(std::memory_order_acquire) != 0;
+}
+
 inline void noteScreenChange(ConsoleMemory& memory) {
     memory.changes.fetch_add(1, std::memory_order_release);
 }

@@ -16,10 +16,6 @@ std::chrono::nanoseconds countdownLength(std::int64_t ticks) {
                                     units % Ticks::period::den * perSecond / Ticks::period::den);
 }
 
-bool shutDown(const ConsoleMemory& console) {
-    return console.shutdown.load(std::memory_order_acquire) != 0;
-}
-
 }  // namespace
 
 std::int64_t pauseTicks(std::int32_t n) {
@@ -35,7 +31,7 @@ void pauseSeconds(std::int32_t n) {
     std::int64_t ticks = pauseTicks(n);
     auto deadline = std::chrono::steady_clock::now() + countdownLength(ticks);
     for (;;) {
-        if (shutDown(console)) endProgram();
+        endProgramIfShutDown(console);
         if (console.keyPresses.load(std::memory_order_acquire) != pressesAtStart) return;
         std::chrono::nanoseconds left = std::chrono::seconds(1);
         if (ticks != 0) {

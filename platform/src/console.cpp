@@ -182,13 +182,13 @@ void discardKeys(ConsoleMemory& memory) {
 }
 
 void waitForKey(ConsoleMemory& memory, std::uint32_t seenHead, std::chrono::nanoseconds timeout) {
-    if (memory.shutdown.load(std::memory_order_acquire) != 0) return;
+    if (shutdownRequested(memory)) return;
     futexWait(memory.ringHead, seenHead, timeout);
 }
 
 void waitForKeyPress(ConsoleMemory& memory, std::uint32_t seenPresses,
                      std::chrono::nanoseconds timeout) {
-    if (memory.shutdown.load(std::memory_order_acquire) != 0) return;
+    if (shutdownRequested(memory)) return;
     futexWait(memory.keyPresses, seenPresses, timeout);
 }
 

@@ -60,7 +60,7 @@ void waitForAnyKey(ConsoleMemory& console) {
     discardKeys(console);
     std::uint32_t presses = console.keyPresses.load(std::memory_order_acquire);
     for (;;) {
-        if (console.shutdown.load(std::memory_order_acquire) != 0) endProgram();
+        endProgramIfShutDown(console);
         if (console.keyPresses.load(std::memory_order_acquire) != presses) break;
         waitForKeyPress(console, presses, std::chrono::seconds(1));
     }

@@ -73,7 +73,7 @@ KeyText oneCharacter(std::uint8_t character) {
 // byte of it, so that a program started later finds the rest unread.
 KeyText readInputByte(ConsoleMemory& console) {
     for (;;) {
-        if (console.shutdown.load(std::memory_order_acquire) != 0) endProgram();
+        endProgramIfShutDown(console);
         // A pipe may stay silent: wait in short steps so that closing the
         // window still ends this program.
         pollfd input{0, POLLIN, 0};
@@ -124,7 +124,7 @@ KeyText pollKey() {
     ConsoleMemory& console = programConsole();
     if (!state.inputIsConsole) return readInputByte(console);
     for (;;) {
-        if (console.shutdown.load(std::memory_order_acquire) != 0) endProgram();
+        endProgramIfShutDown(console);
         if (state.idle) {
             std::uint32_t head = console.ringHead.load(std::memory_order_acquire);
             if (keysWaiting(console) == 0u) waitForKey(console, head, idleWait);

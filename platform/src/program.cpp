@@ -210,5 +210,9 @@ void runProgramAndWait(std::string_view command, Where where) {
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (programConsole().shutdown.load(std::memory_order_acquire) != 0) endProgram();
+    endProgramIfShutDown(programConsole());
+}
+
+void endProgramIfShutDown(const ConsoleMemory& console) {
+    if (shutdownRequested(console)) endProgram();
 }

@@ -45,6 +45,10 @@ ProgramState& programState();
 // standard error and exit status 1.
 [[noreturn]] void consoleCorrupt(std::string_view what);
 
+// Every wait of a program looks here: when the window or the driver has asked
+// the chain to end, the program ends as endProgram does.
+void endProgramIfShutDown(const ConsoleMemory& console);
+
 // The mode the console shows now; consoleCorrupt when out of range.
 DisplayMode shownMode();
 
