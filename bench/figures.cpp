@@ -34,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/host.h"
 #include "levels/levels.h"
 #include "platform/console.h"
 #include "platform/font.h"
@@ -164,10 +165,10 @@ const LevelDefinition& levelNumbered(int number) {
 // ---- A console of our own with one program of the game in it.
 
 struct Session {
-    Console console;
-    pid_t program = -1;  // also its process group
+    HostConsole console;
+    HostedProgram program;
 
-    ConsoleMemory& memory() const { return *console.memory; }
+    ConsoleMemory& memory() const { return console.memory(); }
 };
 
 std::vector<std::string> environmentWith(const std::vector<std::string>& changes) {
@@ -211,59 +212,31 @@ void seat(pid_t pid, Seat where) {
 }
 
 // Started on its own processor from its first instruction: a child takes the
-// processors of the program that starts it.
-pid_t spawn(const std::string& path, const std::vector<std::string>& environment, bool ownGroup,
-            Seat where) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    if (ownGroup) {
-        posix_spawnattr_setpgroup(&attributes, 0);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    }
-    std::vector<std::string> copy = environment;
-    std::vector<char*> envp;
-    for (auto& v : copy) envp.push_back(v.data());
-    envp.push_back(nullptr);
-    std::string program = path;
-    char* argv[] = {program.data(), nullptr};
-    pid_t pid = -1;
+// processors of the program that starts it. Standard input and output are
+// /dev/null.
+HostedProgram start(const HostConsole& console, const std::string& path,
+                    const std::vector<std::string>& environment, Seat where) {
+    static const int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
+    ProgramLaunch launch;
+    launch.arguments = {path};
+    launch.environment = environment;
+    launch.input = nothing;
+    launch.output = nothing;
     seat(0, where);
-    int failure = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, envp.data());
+    auto program = startInConsole(console, launch);
     seat(0, Seat::Driver);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (failure != 0) fail("cannot start " + path + ": " + std::strerror(failure));
-    return pid;
+    if (!program) fail(program.error());
+    return std::move(*program);
 }
 
 Session startSession(const std::string& program, bool graphics, Seat where = Seat::Game) {
-    std::string error;
-    auto console = createConsole(error);
-    if (!console) fail(error);
-    if (graphics) console->memory->mode.store(static_cast<std::uint32_t>(DisplayMode::Graphics));
-    publishConsole(*console);
-    setenv("GLT_PARENT", std::to_string(getpid()).c_str(), 1);
-    Session session{*console, -1};
-    session.program = spawn(program, environmentWith({}), true, where);
-    return session;
+    auto console = HostConsole::create(graphics ? DisplayMode::Graphics : DisplayMode::Text80);
+    if (!console) fail(console.error());
+    HostedProgram started = start(*console, program, environmentWith({}), where);
+    return Session{std::move(*console), std::move(started)};
 }
 
-void endSession(Session& session) {
-    requestShutdown(session.memory());
-    const auto deadline = Clock::now() + 1s;
-    int status = 0;
-    while (waitpid(session.program, &status, WNOHANG) == 0 && Clock::now() < deadline) {
-        std::this_thread::sleep_for(1ms);
-    }
-    kill(-session.program, SIGKILL);
-    waitpid(session.program, &status, 0);
-    munmap(session.console.memory, sizeof(ConsoleMemory));
-    close(session.console.descriptor);
-}
+void endSession(Session& session) { endChain(session.memory(), session.program); }
 
 // Spins until the condition holds; fails after a generous time.
 template <typename Condition>
@@ -291,13 +264,12 @@ KeyEntry entryFor(char character) {
     return *key;
 }
 
-// As the driver types: a press, and the key into the ring once there is room.
+// As the driver types: the key into the ring once there is room, and its press.
 void type(const Session& session, char character) {
     while (keysWaiting(session.memory()).value_or(keyRingCapacity) >= keyRingCapacity) {
         std::this_thread::sleep_for(50us);
     }
-    countKeyPress(session.memory());
-    pushKey(session.memory(), entryFor(character));
+    typeKey(session.memory(), entryFor(character));
 }
 
 void typeAll(const Session& session, std::string_view keys) {
@@ -356,7 +328,7 @@ double timeMove(const Session& session, const Shuttle& shuttle, bool toRight) {
     const Cell to = toRight ? shuttle.right : shuttle.left;
     const Cell from = toRight ? shuttle.left : shuttle.right;
     const auto start = Clock::now();
-    pushKey(session.memory(), entryFor(toRight ? 'd' : 'a'));
+    typeKey(session.memory(), entryFor(toRight ? 'd' : 'a'));
     const auto done = spinUntil(
         [&] {
             return cellPixels(session.memory(), to) == shuttle.robber &&
@@ -370,7 +342,7 @@ double timeMove(const Session& session, const Shuttle& shuttle, bool toRight) {
 double timeEcho(const Session& echo) {
     const auto expected = static_cast<std::uint8_t>(echo.memory().ringHead.load() + 1);
     const auto start = Clock::now();
-    pushKey(echo.memory(), entryFor('d'));
+    typeKey(echo.memory(), entryFor('d'));
     const auto done = spinUntil([&] { return echo.memory().framebuffer[0] == expected; }, "the echo");
     return microseconds(done - start);
 }
@@ -430,20 +402,20 @@ int passes(const std::string& programs) {
     // two keys every pass but the key's own is an empty poll.
     std::mt19937 random(11);
     std::uniform_int_distribution<int> gap(100, 1000);
-    pushKey(session.memory(), entryFor('d'));
+    typeKey(session.memory(), entryFor('d'));
     const auto start = Clock::now();
-    const auto cpuStart = processorTime(session.program);
+    const auto cpuStart = processorTime(session.program.pid());
     std::uint64_t counted = 0;
     bool right = false;
     constexpr int keys = 2000;
     for (int i = 0; i < keys; ++i) {
         std::this_thread::sleep_for(std::chrono::microseconds(gap(random)));
         counted += session.memory().emptyPolls.load() + 1;
-        pushKey(session.memory(), entryFor(right ? 'd' : 'a'));
+        typeKey(session.memory(), entryFor(right ? 'd' : 'a'));
         right = !right;
     }
     const auto wall = Clock::now() - start;
-    const auto cpu = processorTime(session.program) - cpuStart;
+    const auto cpu = processorTime(session.program.pid()) - cpuStart;
     report("passes_per_second", static_cast<double>(counted) / std::chrono::duration<double>(wall).count());
     report("passes_cpu_share", std::chrono::duration<double>(cpu) / std::chrono::duration<double>(wall));
 
@@ -455,10 +427,10 @@ int passes(const std::string& programs) {
     bool toRight = cellPixels(session.memory(), shuttle.left) == shuttle.robber;
     for (int round = 0; round < 5; ++round) {
         const auto idleStart = Clock::now();
-        const auto idleCpu = processorTime(session.program);
+        const auto idleCpu = processorTime(session.program.pid());
         std::this_thread::sleep_for(1s);
         const auto idleWall = Clock::now() - idleStart;
-        shares.push_back(std::chrono::duration<double>(processorTime(session.program) - idleCpu) /
+        shares.push_back(std::chrono::duration<double>(processorTime(session.program.pid()) - idleCpu) /
                          std::chrono::duration<double>(idleWall));
         latencies.push_back(timeMove(session, shuttle, toRight));
         toRight = !toRight;
@@ -505,12 +477,11 @@ int winToNext(const std::string& programs, const std::string& benchBin, int star
         }
 
         waitUntilPolling(session);
-        const auto start = Clock::now();
-        pid_t trivial = spawn(benchBin + "/glt-trivial-parent", trivialEnvironment, false, Seat::Game);
-        int status = 0;
-        waitpid(trivial, &status, 0);
-        baselines.push_back(microseconds(Clock::now() - start));
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fail("the trivial programs failed");
+        const auto begun = Clock::now();
+        HostedProgram trivial = start(session.console, benchBin + "/glt-trivial-parent", trivialEnvironment, Seat::Game);
+        waitForEnd(trivial, Clock::time_point::max());
+        baselines.push_back(microseconds(Clock::now() - begun));
+        if (reap(trivial) != 0) fail("the trivial programs failed");
     }
     endSession(session);
     report("win_to_next_median_us", percentile(wins, 0.5));
@@ -561,7 +532,7 @@ int chainMemory(const std::string& programs) {
     waitUntilPolling(session);
     long total = 0;
     int levels = 0;
-    for (pid_t pid = session.program; pid > 0;) {
+    for (pid_t pid = session.program.pid(); pid > 0;) {
         const long peak = peakMemory(pid);
         const std::string name = nameOf(pid);
         report("peak_kib_" + name, static_cast<double>(peak));

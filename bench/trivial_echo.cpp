@@ -14,14 +14,12 @@
 int main() {
     // Like the game's programs, it never outlives whoever started it.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    std::string error;
-    bool present = false;
-    auto console = attachInheritedConsole(error, present);
-    if (!console) {
-        std::fprintf(stderr, "glt-trivial-echo: %s\n", present ? error.c_str() : "no console");
+    auto console = attachInheritedConsole();
+    if (!console || !*console) {
+        std::fprintf(stderr, "glt-trivial-echo: %s\n", console ? "no console" : console.error().c_str());
         return 1;
     }
-    ConsoleMemory& memory = *console->memory;
+    ConsoleMemory& memory = *(*console)->memory;
     std::uint32_t seen = memory.ringHead.load();
     while (memory.shutdown.load() == 0) {
         waitForKey(memory, seen, std::chrono::seconds(1));

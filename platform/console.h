@@ -15,6 +15,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/result.h"
+
 inline constexpr int screenWidth = 320;
 inline constexpr int screenHeight = 200;
 inline constexpr int textRows = 25;
@@ -25,10 +27,23 @@ inline constexpr std::uint32_t keyRingSlots = 16;
 inline constexpr std::uint32_t keyRingCapacity = 15;
 
 inline constexpr std::uint32_t consoleMagic = 0x434C5447;  // "GLTC"
-inline constexpr std::uint32_t consoleVersion = 1;
+inline constexpr std::uint32_t consoleVersion = 2;
+// The environment variable that hands the console's descriptor down the chain.
 inline constexpr const char* consoleVariable = "GLT_CONSOLE";
+// The process id of the program (or host) that started this one: a program
+// whose parent has gone before it could ask to die with it ends at once.
+inline constexpr const char* parentVariable = "GLT_PARENT";
 
 enum class DisplayMode : std::uint32_t { Text40 = 0, Text80 = 1, Graphics = 2 };
+
+// A mode value read from the console, or nullopt when it names none.
+constexpr std::optional<DisplayMode> displayModeOf(std::uint32_t value) {
+    if (value > static_cast<std::uint32_t>(DisplayMode::Graphics)) return std::nullopt;
+    return static_cast<DisplayMode>(value);
+}
+
+// The columns of the text grid: the graphics screen's 8x8 cells make 40.
+constexpr int textWidthOf(DisplayMode mode) { return mode == DisplayMode::Text80 ? 80 : 40; }
 
 // One key as the PC keyboard buffer holds it. A character of 0 (or 0xE0, the
 // enhanced keyboard's grey keys) marks an extended key; Ctrl-Break is (0, 0).
@@ -67,8 +82,11 @@ struct ConsoleMemory {
     std::atomic<std::uint32_t> cursorColumn;
     // Set by the window or the driver to end every program of the chain.
     std::atomic<std::uint32_t> shutdown;
-    // Moves whenever a byte of the screen (mode, palette, pixels, cells) changes.
+    // Moves whenever a byte of the screen (mode, palette, pixels, cells)
+    // changes; the futex a host sleeps on until there is something to draw.
     std::atomic<std::uint32_t> changes;
+    // Non-zero while a host sleeps on `changes`: only then does a change wake it.
+    std::atomic<std::uint32_t> changeWatchers;
 
     // The key ring: head counts keys pushed (the producer's, and the futex a
     // polling program waits on), tail counts keys taken (the consumer's).
@@ -96,14 +114,17 @@ struct Console {
 // A fresh console: a blank 80-column text screen in colour 7, cursor at row 1,
 // column 1, the default palette, a black framebuffer, an empty ring. The
 // descriptor is inherited by programs started later (not close-on-exec).
-std::optional<Console> createConsole(std::string& error);
+Result<Console> createConsole();
 
 // Maps an inherited console and checks magic, version, size and seals.
-std::optional<Console> attachConsole(int descriptor, std::string& error);
+Result<Console> attachConsole(int descriptor);
 
-// Attaches to the console named by GLT_CONSOLE. Empty when the variable is not
-// set; an error text when it names no valid console.
-std::optional<Console> attachInheritedConsole(std::string& error, bool& present);
+// Attaches to the console named by GLT_CONSOLE: nullopt when the variable is
+// not set, a failure when it names no valid console.
+Result<std::optional<Console>> attachInheritedConsole();
+
+// Unmaps a console and closes its descriptor.
+void releaseConsole(Console& console);
 
 // Publishes the console's descriptor in GLT_CONSOLE for the programs started later.
 void publishConsole(const Console& console);
@@ -140,6 +161,13 @@ inline bool shutdownRequested(const ConsoleMemory& memory) {
     return memory.shutdown.load(std::memory_order_acquire) != 0;
 }
 
+// Wakes a host that sleeps on the change counter.
+void wakeChangeWatchers(ConsoleMemory& memory);
+
 inline void noteScreenChange(ConsoleMemory& memory) {
-    memory.changes.fetch_add(1, std::memory_order_release);
+    // Sequentially consistent with the watcher's flag and its second look at
+    // the counter, so that a change is either seen or wakes it.
+    memory.changes.fetch_add(1, std::memory_order_seq_cst);
+    if (memory.changeWatchers.load(std::memory_order_seq_cst) != 0) wakeChangeWatchers(memory);
 }
+

@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
+#include "platform/errors.h"
 #include "platform/where.h"
 
 struct DataLine {
@@ -21,10 +23,10 @@ struct DataPosition {
 };
 
 // One read without the program around it: the number, or the run-time error
-// it would raise (0 when none). The position moves only when a number is read.
+// it would raise. The position moves only when a number is read.
 struct DataRead {
     float value = 0;
-    int error = 0;
+    std::optional<RunTimeError> error;
 };
 DataRead readDataNumber(std::span<const DataLine> data, DataPosition& position);
 // The first number of the first line numbered k or more.

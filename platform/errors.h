@@ -6,15 +6,25 @@
 
 #include "platform/where.h"
 
+// The run-time errors the game can meet, by their numbers.
+enum class RunTimeError : int {
+    SyntaxError = 2,          // a data number followed by anything but a comma or the line's end
+    OutOfData = 4,            // a data read after the last number
+    IllegalFunctionCall = 5,  // a screen argument out of range; a command that cannot run
+    Overflow = 6,             // a number too large for a 16-bit integer or for single precision
+    OutOfMemory = 7,          // no memory to start the interpreter
+    SubscriptOutOfRange = 9,  // a capture into an element outside the picture store
+};
+
 // "Syntax error", "Out of DATA", ... and "Unprintable error" for a number
 // without a message.
 std::string_view errorMessage(int number);
 // The location in a report: four hex digits, ':', four hex digits.
 std::string errorLocation(const Where& where);
 // The whole report line, "\r\n" + message + " in module " + name + " at address " + location + "\r\n".
-std::string errorReport(int number, std::string_view moduleName, const Where& where);
+std::string errorReport(RunTimeError error, std::string_view moduleName, const Where& where);
 
 // Writes the report to standard output (and the screen when that is the
 // console), prompts for a key when a person is at the console, restores the
 // screen mode found at start and ends the program with exit status 0.
-[[noreturn]] void raiseRunTimeError(int number, Where where = Where::current());
+[[noreturn]] void raiseRunTimeError(RunTimeError error, Where where = Where::current());

@@ -10,9 +10,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -31,11 +28,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/console.h"
+#include "host/host.h"
+#include "platform/descriptors.h"
 #include "platform/keyboard.h"
 #include "tools/screen_capture.h"
-
-extern char** environ;
 
 namespace {
 
@@ -72,10 +68,8 @@ struct Options {
 
 struct Run {
     ConsoleMemory* console = nullptr;
-    pid_t program = -1;   // also the id of the chain's process group
-    int programEnd = -1;  // a pidfd: readable once the program has ended
+    HostedProgram* program = nullptr;
     Clock::time_point deadline;
-    std::optional<int> status;  // once the program has been reaped
 };
 
 bool parseKeys(std::string_view text, std::vector<std::optional<KeyEntry>>& keys,
@@ -202,14 +196,6 @@ std::optional<Options> parseArguments(int argc, char** argv, std::string& error)
     return options;
 }
 
-// Descriptors 0-2 must be open, or a pipe could land on one of them and be
-// duplicated over itself for the program.
-void keepStandardDescriptorsOpen() {
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (fcntl(fd, F_GETFD) == -1) open("/dev/null", O_RDWR);
-    }
-}
-
 // Copies the program's output and error pipes to our own until both are
 // closed, or until a short while after `finishing` is set (a straggler that
 // kept a pipe open must not hold the driver).
@@ -244,50 +230,18 @@ void copyOutput(int outputPipe, int errorPipe, const std::atomic<bool>& finishin
     }
 }
 
-bool programEnded(const Run& run, std::chrono::milliseconds wait = 0ms) {
-    if (run.status) return true;
-    pollfd end{run.programEnd, POLLIN, 0};
-    return poll(&end, 1, static_cast<int>(wait.count())) > 0;
-}
-
-// Waits until the program has ended or `until` has come.
-bool waitForProgramEnd(const Run& run, Clock::time_point until) {
-    while (!programEnded(run)) {
-        auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
-        if (left <= 0ms) return false;
-        programEnded(run, std::min<std::chrono::milliseconds>(left, 100ms));
-    }
-    return true;
-}
-
-// Kills whatever of the chain is still there and collects the program's
-// status. The group is killed while the program is still a zombie, so its
-// number cannot have been handed to anyone else.
-void reap(Run& run) {
-    if (run.status) return;
-    kill(-run.program, SIGKILL);
-    int raw = 0;
-    while (waitpid(run.program, &raw, 0) < 0 && errno == EINTR) {
-    }
-    run.status = WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : WEXITSTATUS(raw);
-    close(run.programEnd);
-}
+bool programEnded(const Run& run) { return waitForEnd(*run.program); }
 
 // As closing the window: every program is asked to end, and what is still
 // running after a second is killed.
-void endEveryProgram(Run& run) {
-    if (run.status) return;
-    requestShutdown(*run.console);
-    waitForProgramEnd(run, Clock::now() + closeGrace);
-    reap(run);
-}
+void endEveryProgram(Run& run) { endChain(*run.console, *run.program, closeGrace); }
 
 enum class Outcome { Done, TimedOut, Failed };
 
 Outcome typeKeys(const Run& run, const std::vector<std::optional<KeyEntry>>& keys) {
     for (const auto& key : keys) {
         if (!key) {
-            countKeyPress(*run.console);
+            pressWithoutEntry(*run.console);
             continue;
         }
         // A real keyboard would drop a key that finds the buffer full; a
@@ -299,10 +253,7 @@ Outcome typeKeys(const Run& run, const std::vector<std::optional<KeyEntry>>& key
             if (Clock::now() >= run.deadline) return Outcome::TimedOut;
             std::this_thread::sleep_for(retryPause);
         }
-        // The entry goes in before the press is counted, as the window does:
-        // a pause or an error prompt woken by the press must find its key.
-        pushKey(*run.console, *key);
-        countKeyPress(*run.console);
+        typeKey(*run.console, *key);
     }
     return Outcome::Done;
 }
@@ -346,68 +297,27 @@ Outcome runStep(Run& run, const Step& step) {
         case StepKind::Png:
         case StepKind::Dump: return saveScreen(run, step);
         case StepKind::Exit:
-            if (!waitForProgramEnd(run, run.deadline)) return Outcome::TimedOut;
-            reap(run);
+            if (!waitForEnd(*run.program, run.deadline)) return Outcome::TimedOut;
+            reap(*run.program);
             return Outcome::Done;
         case StepKind::Close: endEveryProgram(run); return Outcome::Done;
     }
     return Outcome::Failed;
 }
 
-struct Started {
-    pid_t pid;
-    int outputPipe;
-    int errorPipe;
+struct Pipes {
+    int read = -1;
+    int write = -1;
 };
 
-// Starts the program in a process group of its own, with the console in its
-// environment, standard input from `input` and output and error into pipes.
-std::optional<Started> spawnProgram(const Options& options, int input, std::string& error) {
-    std::array<int, 2> output{};
-    std::array<int, 2> errors{};
-    if (pipe2(output.data(), O_CLOEXEC) != 0) {
+// A pipe whose ends the programs started later never inherit.
+std::optional<Pipes> makePipe(std::string& error) {
+    std::array<int, 2> ends{};
+    if (pipe2(ends.data(), O_CLOEXEC) != 0) {
         error = std::string("cannot make a pipe: ") + std::strerror(errno);
         return std::nullopt;
     }
-    if (pipe2(errors.data(), O_CLOEXEC) != 0) {
-        error = std::string("cannot make a pipe: ") + std::strerror(errno);
-        close(output[0]);
-        close(output[1]);
-        return std::nullopt;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);  // ignored here, not for the game
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes,
-                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-    std::string program = options.program;
-    std::array<char*, 2> arguments{program.data(), nullptr};
-    pid_t pid = -1;
-    int failure = posix_spawn(&pid, program.c_str(), &actions, &attributes, arguments.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    close(output[1]);
-    close(errors[1]);
-    if (failure != 0) {
-        error = "cannot start " + options.program + ": " + std::strerror(failure);
-        close(output[0]);
-        close(errors[0]);
-        return std::nullopt;
-    }
-    return Started{pid, output[0], errors[0]};
+    return Pipes{ends[0], ends[1]};
 }
 
 int badArguments(const std::string& problem) {
@@ -427,7 +337,7 @@ int main(int argc, char** argv) {
     auto options = parseArguments(argc, argv, error);
     if (!options) return badArguments(error);
 
-    keepStandardDescriptorsOpen();
+    occupyClosedStandardDescriptors();
     signal(SIGPIPE, SIG_IGN);
     const auto started = Clock::now();
 
@@ -437,39 +347,41 @@ int main(int argc, char** argv) {
         return badArguments(std::string("cannot read ") + inputPath + ": " + std::strerror(errno));
     }
 
-    auto console = createConsole(error);
+    auto console = HostConsole::create(options->graphics ? DisplayMode::Graphics : DisplayMode::Text80);
     if (!console) {
+        std::fprintf(stderr, "glt-console: %s\n", console.error().c_str());
+        return 1;
+    }
+    auto output = makePipe(error);
+    auto errors = output ? makePipe(error) : std::nullopt;
+    if (!output || !errors) {
         std::fprintf(stderr, "glt-console: %s\n", error.c_str());
         return 1;
     }
-    if (options->graphics) {
-        // As a level program finds the screen when the level before it
-        // started it: graphics, black, the default palette.
-        console->memory->mode.store(static_cast<std::uint32_t>(DisplayMode::Graphics));
-    }
-    publishConsole(*console);
-    setenv("GLT_PARENT", std::to_string(getpid()).c_str(), 1);
-
-    auto program = spawnProgram(*options, input, error);
+    // The program's output and error are pipes that this driver copies to its
+    // own, so they never count as the console.
+    ProgramLaunch launch;
+    launch.arguments = {options->program};
+    launch.input = input;
+    launch.output = output->write;
+    launch.errors = errors->write;
+    auto program = startInConsole(*console, launch);
     close(input);
+    close(output->write);
+    close(errors->write);
     if (!program) {
-        std::fprintf(stderr, "glt-console: %s\n", error.c_str());
+        std::fprintf(stderr, "glt-console: %s\n", program.error().c_str());
+        close(output->read);
+        close(errors->read);
         return 127;
     }
     Run run;
-    run.console = console->memory;
-    run.program = program->pid;
-    run.programEnd = static_cast<int>(syscall(SYS_pidfd_open, program->pid, 0));
+    run.console = &console->memory();
+    run.program = &*program;
     run.deadline = started + options->timeout;
-    if (run.programEnd < 0) {
-        std::fprintf(stderr, "glt-console: cannot watch the program: %s\n", std::strerror(errno));
-        kill(-run.program, SIGKILL);
-        waitpid(run.program, nullptr, 0);
-        return 1;
-    }
 
     std::atomic<bool> finishing{false};
-    std::thread copier(copyOutput, program->outputPipe, program->errorPipe, std::cref(finishing));
+    std::thread copier(copyOutput, output->read, errors->read, std::cref(finishing));
 
     Outcome outcome = Outcome::Done;
     for (const Step& step : options->steps) {
@@ -488,5 +400,5 @@ int main(int argc, char** argv) {
         case Outcome::Failed: return 1;
         case Outcome::Done: break;
     }
-    return *run.status;
+    return *program->status();
 }

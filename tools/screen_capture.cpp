@@ -16,15 +16,10 @@
 
 namespace {
 
-constexpr int graphicsColumns = screenWidth / 8;
-
-std::optional<int> widthOfMode(std::uint32_t mode) {
-    switch (static_cast<DisplayMode>(mode)) {
-        case DisplayMode::Graphics: return graphicsColumns;
-        case DisplayMode::Text40: return 40;
-        case DisplayMode::Text80: return 80;
-    }
-    return std::nullopt;
+std::optional<int> widthOfMode(std::uint32_t value) {
+    const std::optional<DisplayMode> mode = displayModeOf(value);
+    if (!mode) return std::nullopt;
+    return textWidthOf(*mode);
 }
 
 struct CellReading {

@@ -3,24 +3,17 @@
 // until PROGRAM has ended, then ends with PROGRAM's exit status.
 #include <SDL.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
-#include <thread>
 
-#include "platform/console.h"
+#include "host/host.h"
 #include "window/keys.h"
 #include "window/screenshot.h"
 #include "window/trace.h"
 #include "window/view.h"
-
-extern char** environ;
 
 namespace {
 
@@ -65,55 +58,6 @@ void catchStopSignals() {
     std::exit(1);
 }
 
-bool startChild(char** argv, pid_t& child, std::string& error) {
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-    int result = posix_spawn(&child, argv[0], nullptr, &attributes, argv, environ);
-    posix_spawnattr_destroy(&attributes);
-    if (result != 0) error = std::strerror(result);
-    return result == 0;
-}
-
-int exitStatusOf(int status) {
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    return 1;
-}
-
-// Asks every program of the chain to end (they do, innermost first) and gives
-// them a second; whatever is still running then is killed, and the programs
-// it started die with it.
-void endChain(ConsoleMemory& console, pid_t child, const char* program) {
-    requestShutdown(console);
-    auto deadline = Clock::now() + shutdownGrace;
-    while (Clock::now() < deadline) {
-        int status = 0;
-        if (waitpid(child, &status, WNOHANG) == child) return;
-        std::this_thread::sleep_for(2ms);
-    }
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    std::fprintf(stderr, "glt-window: %s did not end within a second and was killed\n", program);
-}
-
-bool textModeBlinks(const ConsoleMemory& console) {
-    auto mode = console.mode.load(std::memory_order_acquire);
-    int width = mode == static_cast<std::uint32_t>(DisplayMode::Text40)   ? 40
-                : mode == static_cast<std::uint32_t>(DisplayMode::Text80) ? 80
-                                                                          : 0;
-    for (int row = 0; row < textRows; ++row) {
-        for (int column = 0; column < width; ++column) {
-            if ((console.text[row][column].attribute & blinkBit) != 0) return true;
-        }
-    }
-    return false;
-}
-
 struct Session {
     View view;
     ConsoleMemory* console = nullptr;
@@ -146,13 +90,13 @@ void handleEvent(Session& session, const SDL_Event& event, bool blinkOn) {
             // The window's own keys never reach the game.
             if (isFullScreenToggle(event.key)) {
                 if (event.key.repeat == 0) toggleFullScreen(session.view);
-                session.keys.swallowText = true;
+                feedHostKey(session.keys);
             } else if (event.key.keysym.scancode == SDL_SCANCODE_PRINTSCREEN) {
                 if (event.key.repeat == 0)
                     std::fprintf(stderr, "%s\n", saveScreenshot(*session.console, blinkOn).c_str());
-                session.keys.swallowText = true;
+                feedHostKey(session.keys);
             } else {
-                feedKeyDown(session.keys, event.key.keysym);
+                feedKeyDown(session.keys, keyDownOf(event.key.keysym));
             }
             break;
         case SDL_TEXTINPUT:
@@ -191,20 +135,19 @@ int main(int argc, char** argv) {
 
     Trace trace;
     if (!openTrace(trace, error)) failToStart(session.view, "cannot write the trace " + error);
-    auto console = createConsole(error);
-    if (!console) failToStart(session.view, error);
-    publishConsole(*console);
-    setenv("GLT_PARENT", std::to_string(getpid()).c_str(), 1);
-    session.console = console->memory;
-    session.keys.memory = console->memory;
-    session.keys.trace = &trace;
+    auto console = HostConsole::create();
+    if (!console) failToStart(session.view, console.error());
+    ConsoleMemory& memory = console->memory();
+    session.console = &memory;
+    session.keys.console = &memory;
+    session.keys.entryTyped = [&trace](std::uint32_t changes) { traceKey(trace, changes); };
 
-    pid_t child = 0;
-    if (!startChild(argv + 1, child, error))
-        failToStart(session.view, "cannot start " + std::string(argv[1]) + ": " + error);
+    ProgramLaunch launch;
+    launch.arguments.assign(argv + 1, argv + argc);
+    auto child = startInConsole(*console, launch);
+    if (!child) failToStart(session.view, child.error());
     SDL_StartTextInput();
 
-    ConsoleMemory& memory = *console->memory;
     auto started = Clock::now();
     std::uint32_t shownChanges = 0;
     std::uint32_t seenKeys = 0;
@@ -212,9 +155,8 @@ int main(int argc, char** argv) {
     bool shownBlink = true;
     int exitStatus = 0;
     for (;;) {
-        int status = 0;
-        if (waitpid(child, &status, WNOHANG) == child) {
-            exitStatus = exitStatusOf(status);
+        if (waitForEnd(*child)) {
+            exitStatus = reap(*child);
             break;
         }
         bool blinkOn = (Clock::now() - started) / blinkHalfPeriod % 2 == 0;
@@ -227,7 +169,9 @@ int main(int argc, char** argv) {
         feedTick(session.keys, Clock::now());
         if (session.quit || stopSignal != 0) {
             closeView(session.view);
-            endChain(memory, child, argv[1]);
+            if (endChain(memory, *child, shutdownGrace).killed) {
+                std::fprintf(stderr, "glt-window: %s did not end within a second and was killed\n", argv[1]);
+            }
             exitStatus = 0;
             break;
         }
@@ -235,7 +179,7 @@ int main(int argc, char** argv) {
         std::uint32_t keys = memory.ringHead.load(std::memory_order_acquire);
         if (changes != shownChanges || keys != seenKeys) lastActivity = Clock::now();
         seenKeys = keys;
-        bool blinkMatters = blinkOn != shownBlink && textModeBlinks(memory);
+        bool blinkMatters = blinkOn != shownBlink && showsBlinkingText(memory);
         shownBlink = blinkOn;
         if (session.dirty || changes != shownChanges || blinkMatters) {
             drawView(session.view, memory, blinkOn);

@@ -1,40 +1,22 @@
 #include "platform/console.h"
 
 #include <fcntl.h>
-#include <linux/futex.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <new>
 
+#include "platform/futex.h"
 #include "platform/palette.h"
 
 namespace {
 
 constexpr int requiredSeals = F_SEAL_SHRINK | F_SEAL_GROW;
-
-// Shared between processes, so never FUTEX_PRIVATE_FLAG.
-void futexWait(std::atomic<std::uint32_t>& word, std::uint32_t expected,
-               std::chrono::nanoseconds timeout) {
-    if (timeout <= std::chrono::nanoseconds::zero()) return;
-    timespec ts{};
-    ts.tv_sec = static_cast<time_t>(timeout.count() / 1'000'000'000);
-    ts.tv_nsec = static_cast<long>(timeout.count() % 1'000'000'000);
-    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT, expected, &ts,
-            nullptr, 0);
-}
-
-void futexWakeAll(std::atomic<std::uint32_t>& word) {
-    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE, INT32_MAX, nullptr,
-            nullptr, 0);
-}
 
 ConsoleMemory* mapConsole(int descriptor) {
     void* p = mmap(nullptr, sizeof(ConsoleMemory), PROT_READ | PROT_WRITE, MAP_SHARED,
@@ -44,23 +26,23 @@ ConsoleMemory* mapConsole(int descriptor) {
 
 }  // namespace
 
-std::optional<Console> createConsole(std::string& error) {
+Result<Console> createConsole() {
+    auto failed = [](std::string_view what) {
+        return Failure{std::string(what) + ": " + std::strerror(errno)};
+    };
     int fd = memfd_create("glimmerthief-console", MFD_ALLOW_SEALING);
-    if (fd < 0) {
-        error = std::string("cannot create the console: ") + std::strerror(errno);
-        return std::nullopt;
-    }
+    if (fd < 0) return failed("cannot create the console");
     fchmod(fd, S_IRUSR | S_IWUSR);
     if (ftruncate(fd, sizeof(ConsoleMemory)) != 0) {
-        error = std::string("cannot size the console: ") + std::strerror(errno);
+        Failure failure = failed("cannot size the console");
         close(fd);
-        return std::nullopt;
+        return failure;
     }
     ConsoleMemory* memory = mapConsole(fd);
     if (memory == nullptr) {
-        error = std::string("cannot map the console: ") + std::strerror(errno);
+        Failure failure = failed("cannot map the console");
         close(fd);
-        return std::nullopt;
+        return failure;
     }
     new (memory) ConsoleMemory{};
     memory->magic = consoleMagic;
@@ -72,58 +54,54 @@ std::optional<Console> createConsole(std::string& error) {
     memory->palette = defaultPalette;
     blankTextCells(*memory, 7);
     if (fcntl(fd, F_ADD_SEALS, requiredSeals | F_SEAL_SEAL) != 0) {
-        error = std::string("cannot seal the console: ") + std::strerror(errno);
+        Failure failure = failed("cannot seal the console");
         munmap(memory, sizeof(ConsoleMemory));
         close(fd);
-        return std::nullopt;
+        return failure;
     }
     return Console{memory, fd};
 }
 
-std::optional<Console> attachConsole(int descriptor, std::string& error) {
+Result<Console> attachConsole(int descriptor) {
+    const std::string named = "descriptor " + std::to_string(descriptor);
     struct stat st {};
-    if (fstat(descriptor, &st) != 0) {
-        error = "descriptor " + std::to_string(descriptor) + " is not open";
-        return std::nullopt;
-    }
+    if (fstat(descriptor, &st) != 0) return Failure{named + " is not open"};
     if (!S_ISREG(st.st_mode) || st.st_size != static_cast<off_t>(sizeof(ConsoleMemory))) {
-        error = "descriptor " + std::to_string(descriptor) + " is not a console of this game";
-        return std::nullopt;
+        return Failure{named + " is not a console of this game"};
     }
     int seals = fcntl(descriptor, F_GET_SEALS);
     if (seals < 0 || (seals & requiredSeals) != requiredSeals) {
-        error = "descriptor " + std::to_string(descriptor) + " is not a sealed console";
-        return std::nullopt;
+        return Failure{named + " is not a sealed console"};
     }
     ConsoleMemory* memory = mapConsole(descriptor);
-    if (memory == nullptr) {
-        error = "descriptor " + std::to_string(descriptor) + " cannot be mapped";
-        return std::nullopt;
-    }
+    if (memory == nullptr) return Failure{named + " cannot be mapped"};
     if (memory->magic != consoleMagic || memory->version != consoleVersion ||
         memory->size != sizeof(ConsoleMemory)) {
-        error = "descriptor " + std::to_string(descriptor) +
-                " holds no console of this version of the game";
         munmap(memory, sizeof(ConsoleMemory));
-        return std::nullopt;
+        return Failure{named + " holds no console of this version of the game"};
     }
     return Console{memory, descriptor};
 }
 
-std::optional<Console> attachInheritedConsole(std::string& error, bool& present) {
+Result<std::optional<Console>> attachInheritedConsole() {
     const char* value = std::getenv(consoleVariable);
-    present = value != nullptr;
-    if (!present) return std::nullopt;
+    if (value == nullptr) return std::optional<Console>();
     std::string_view text(value);
+    const std::string named = std::string(consoleVariable) + "=" + std::string(text);
     int descriptor = -1;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), descriptor);
     if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || descriptor < 0) {
-        error = std::string(consoleVariable) + "=" + std::string(text) + " names no console";
-        return std::nullopt;
+        return Failure{named + " names no console"};
     }
-    auto console = attachConsole(descriptor, error);
-    if (!console) error = std::string(consoleVariable) + "=" + std::string(text) + ": " + error;
-    return console;
+    auto console = attachConsole(descriptor);
+    if (!console) return Failure{named + ": " + console.error()};
+    return std::optional<Console>(*console);
+}
+
+void releaseConsole(Console& console) {
+    if (console.memory != nullptr) munmap(console.memory, sizeof(ConsoleMemory));
+    if (console.descriptor >= 0) close(console.descriptor);
+    console = Console{};
 }
 
 void publishConsole(const Console& console) {
@@ -192,6 +170,8 @@ void waitForKeyPress(ConsoleMemory& memory, std::uint32_t seenPresses,
     futexWait(memory.keyPresses, seenPresses, timeout);
 }
 
+void wakeChangeWatchers(ConsoleMemory& memory) { futexWakeAll(memory.changes); }
+
 void requestShutdown(ConsoleMemory& memory) {
     memory.shutdown.store(1, std::memory_order_release);
     // Moving the press counter also ends a wait that checked the flag just
@@ -199,4 +179,5 @@ void requestShutdown(ConsoleMemory& memory) {
     memory.keyPresses.fetch_add(1, std::memory_order_release);
     futexWakeAll(memory.ringHead);
     futexWakeAll(memory.keyPresses);
+    futexWakeAll(memory.changes);
 }

@@ -43,21 +43,21 @@ std::size_t numberLength(std::string_view text) {
 }  // namespace
 
 DataRead readDataNumber(std::span<const DataLine> data, DataPosition& position) {
-    if (position.line >= data.size()) return {0, 4};
+    if (position.line >= data.size()) return {0, RunTimeError::OutOfData};
     std::string_view text = data[position.line].text;
     std::size_t at = std::min(position.offset, text.size());
     while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n')) ++at;
 
     std::string_view rest = text.substr(at);
     std::size_t length = numberLength(rest);
-    if (length == 0) return {0, 2};
+    if (length == 0) return {0, RunTimeError::SyntaxError};
     // from_chars takes no leading '+'.
     std::string_view number = rest.substr(0, length);
     if (number.front() == '+') number.remove_prefix(1);
     float value = 0;
     auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (ec == std::errc::result_out_of_range) return {0, 6};
-    if (ec != std::errc{} || end != number.data() + number.size()) return {0, 2};
+    if (ec == std::errc::result_out_of_range) return {0, RunTimeError::Overflow};
+    if (ec != std::errc{} || end != number.data() + number.size()) return {0, RunTimeError::SyntaxError};
 
     at += length;
     if (at == text.size()) {
@@ -65,9 +65,9 @@ DataRead readDataNumber(std::span<const DataLine> data, DataPosition& position) 
     } else if (text[at] == ',') {
         position.offset = at + 1;
     } else {
-        return {0, 2};
+        return {0, RunTimeError::SyntaxError};
     }
-    return {value, 0};
+    return {value, std::nullopt};
 }
 
 DataPosition dataLinePosition(std::span<const DataLine> data, std::uint16_t k) {
@@ -80,7 +80,7 @@ float nextDataNumber(Where where) {
     ProgramState& state = programState();
     DataPosition position{state.dataLine, state.dataOffset};
     const DataRead read = readDataNumber(state.data, position);
-    if (read.error != 0) raiseRunTimeError(read.error, where);
+    if (read.error) raiseRunTimeError(*read.error, where);
     state.dataLine = position.line;
     state.dataOffset = position.offset;
     return read.value;

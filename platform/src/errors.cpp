@@ -6,7 +6,9 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <thread>
 
+#include "platform/descriptors.h"
 #include "platform/program.h"
 #include "platform/src/state.h"
 
@@ -16,6 +18,10 @@ constexpr std::size_t moduleNameLength = 8;
 constexpr std::string_view promptText = "Hit any key to return to system";
 constexpr std::string_view lineBreak = "\r\n";
 constexpr auto answerArrival = std::chrono::milliseconds(20);
+// Before the prompt drops every key typed so far, keys typed up to the error
+// are let arrive, so that only a key pressed after the prompt answers it. The
+// game's 200 x 1000 empty loop steps take about this long here.
+constexpr auto promptSettle = std::chrono::microseconds(300);
 
 // A number for the source file that stays the same from build to build and
 // from folder to folder: FNV-1a of its name, folded to 16 bits.
@@ -29,34 +35,16 @@ std::uint16_t fileNumber(std::string_view path) {
     return static_cast<std::uint16_t>(hash ^ (hash >> 16));
 }
 
-void writeOutput(std::string_view text) {
-    while (!text.empty()) {
-        ssize_t written = write(1, text.data(), text.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
-
 // The report's own words reach standard output and, for a person watching,
 // the game's screen.
 void tell(std::string_view text) {
-    writeOutput(text);
+    writeAll(1, text);
     const ProgramState& state = programState();
     if (state.outputIsConsole && state.console.memory != nullptr) writeReportText(text);
 }
 
-// The short pause before the prompt takes keys, as the machine's own loop made it.
-void busyDelay() {
-    volatile std::uint32_t step = 0;
-    while (step < 200u * 1000u) {
-        std::uint32_t next = step + 1;
-        step = next;
-    }
-}
-
 void waitForAnyKey(ConsoleMemory& console) {
-    busyDelay();
+    std::this_thread::sleep_for(promptSettle);
     discardKeys(console);
     std::uint32_t presses = console.keyPresses.load(std::memory_order_acquire);
     for (;;) {
@@ -97,18 +85,18 @@ std::string errorLocation(const Where& where) {
     return text;
 }
 
-std::string errorReport(int number, std::string_view moduleName, const Where& where) {
+std::string errorReport(RunTimeError error, std::string_view moduleName, const Where& where) {
     std::string name(moduleName);
     if (name.size() < moduleNameLength) name.resize(moduleNameLength, ' ');
-    return std::string(lineBreak) + std::string(errorMessage(number)) + " in module " + name +
+    return std::string(lineBreak) + std::string(errorMessage(static_cast<int>(error))) + " in module " + name +
            " at address " + errorLocation(where) + std::string(lineBreak);
 }
 
-void raiseRunTimeError(int number, Where where) {
+void raiseRunTimeError(RunTimeError error, Where where) {
     // A reader that has gone away must not turn the end into a death by signal.
     std::signal(SIGPIPE, SIG_IGN);
     const ProgramState& state = programState();
-    tell(errorReport(number, state.moduleName, where));
+    tell(errorReport(error, state.moduleName, where));
     if (state.inputIsConsole && state.outputIsConsole && state.console.memory != nullptr) {
         tell(lineBreak);
         tell(promptText);

@@ -55,13 +55,11 @@ void renderText(const ConsoleMemory& console, int columns, bool blinkOn,
 
 }  // namespace
 
-FrameSize frameSize(std::uint32_t mode) {
-    switch (mode) {
-        case static_cast<std::uint32_t>(DisplayMode::Text40): return {40 * cellWidth, textRows * textCellHeight};
-        case static_cast<std::uint32_t>(DisplayMode::Text80): return {80 * cellWidth, textRows * textCellHeight};
-        case static_cast<std::uint32_t>(DisplayMode::Graphics): return {screenWidth, screenHeight};
-        default: return {0, 0};
-    }
+FrameSize frameSize(std::uint32_t value) {
+    const std::optional<DisplayMode> mode = displayModeOf(value);
+    if (!mode) return {0, 0};
+    if (*mode == DisplayMode::Graphics) return {screenWidth, screenHeight};
+    return {textWidthOf(*mode) * cellWidth, textRows * textCellHeight};
 }
 
 FrameSize renderFrame(const ConsoleMemory& console, bool blinkOn, std::span<std::uint32_t> pixels) {

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/console.h"
+#include "platform/descriptors.h"
 #include "platform/errors.h"
 #include "platform/src/state.h"
 
@@ -20,7 +22,6 @@ extern char** environ;
 
 namespace {
 
-constexpr const char* parentVariable = "GLT_PARENT";
 constexpr const char* displayVariable = "GLT_DISPLAY";
 constexpr std::size_t longestCommand = 124;
 
@@ -28,15 +29,6 @@ std::string_view trimmedModuleName() {
     std::string_view name = programState().moduleName;
     while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
     return name.empty() ? std::string_view("glimmerthief") : name;
-}
-
-void writeAll(int descriptor, std::string_view text) {
-    while (!text.empty()) {
-        ssize_t written = write(descriptor, text.data(), text.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
 }
 
 [[noreturn]] void failToStart(std::string_view what) {
@@ -64,14 +56,6 @@ bool isExecutableFile(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
-// A closed standard descriptor would be taken by the next file opened, the
-// console among them, and then read or written as if it were the standard one.
-void occupyClosedStandardDescriptors() {
-    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
-        if (fcntl(descriptor, F_GETFD) < 0 && errno == EBADF) open("/dev/null", O_RDWR);
-    }
-}
-
 // A pipe, a socket or a file on standard input is input prepared for the
 // program; a terminal, /dev/null or nothing at all means a person at the console.
 bool inputIsConsole() {
@@ -95,14 +79,13 @@ void followParent() {
 
 void attachOrCreateConsole() {
     ProgramState& state = programState();
-    std::string error;
-    bool present = false;
-    if (auto console = attachInheritedConsole(error, present)) {
-        state.console = *console;
+    auto inherited = attachInheritedConsole();
+    if (!inherited) failToStart(inherited.error());
+    if (*inherited) {
+        state.console = **inherited;
         followParent();
         return;
     }
-    if (present) failToStart(error);
 
     const char* display = std::getenv(displayVariable);
     if (display == nullptr || std::string_view(display) != "none") {
@@ -114,8 +97,8 @@ void attachOrCreateConsole() {
             failToStart("cannot start " + window + ": " + std::strerror(errno));
         }
     }
-    auto console = createConsole(error);
-    if (!console) failToStart(error);
+    auto console = createConsole();
+    if (!console) failToStart(console.error());
     state.console = *console;
     publishConsole(state.console);
 }
@@ -183,7 +166,7 @@ void endProgram() {
 }
 
 void runProgramAndWait(std::string_view command, Where where) {
-    if (command.size() > longestCommand) raiseRunTimeError(5, where);
+    if (command.size() > longestCommand) raiseRunTimeError(RunTimeError::IllegalFunctionCall, where);
     ProgramState& state = programState();
     std::string argumentText = command.empty() ? std::string() : "/C " + std::string(command);
     std::string interpreter = interpreterPath();
@@ -192,7 +175,7 @@ void runProgramAndWait(std::string_view command, Where where) {
     // ignoring SIGINT while it waits: a Ctrl-C at the terminal reaches the
     // whole chain, and only the window may decide to end it.
     posix_spawnattr_t attributes;
-    if (posix_spawnattr_init(&attributes) != 0) raiseRunTimeError(7, where);
+    if (posix_spawnattr_init(&attributes) != 0) raiseRunTimeError(RunTimeError::OutOfMemory, where);
     if (state.interruptAtStart.sa_handler != SIG_IGN) {
         sigset_t defaults;
         sigemptyset(&defaults);
@@ -204,8 +187,8 @@ void runProgramAndWait(std::string_view command, Where where) {
     pid_t child = 0;
     int failure = posix_spawn(&child, interpreter.c_str(), nullptr, &attributes, arguments, environ);
     posix_spawnattr_destroy(&attributes);
-    if (failure == ENOMEM || failure == EAGAIN) raiseRunTimeError(7, where);
-    if (failure != 0) raiseRunTimeError(5, where);
+    if (failure == ENOMEM || failure == EAGAIN) raiseRunTimeError(RunTimeError::OutOfMemory, where);
+    if (failure != 0) raiseRunTimeError(RunTimeError::IllegalFunctionCall, where);
 
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int illegalFunctionCall = 5;
 constexpr int cellSize = 8;
 constexpr int windowLastRow = 24;  // the text window is rows 1-24; row 25 never scrolls
 
@@ -23,8 +22,6 @@ int& textColourSlot(DisplayMode mode) {
     ProgramState& state = programState();
     return mode == DisplayMode::Graphics ? state.textColourOnGraphics : state.textColourOnText;
 }
-
-int widthOf(DisplayMode mode) { return mode == DisplayMode::Text80 ? 80 : 40; }
 
 void setCursor(int row, int column) {
     ProgramState& state = programState();
@@ -67,7 +64,7 @@ struct TextWriter {
     static TextWriter atCursor() {
         const DisplayMode mode = shownMode();
         const ProgramState& state = programState();
-        const int width = widthOf(mode);
+        const int width = textWidthOf(mode);
         // The cursor is this program's own; only a width changed behind its
         // back could leave it beyond the row.
         return TextWriter{screen(), mode, width, textColourSlot(mode), state.cursorRow,
@@ -186,7 +183,7 @@ std::optional<int> screenCoordinate(float value) {
 }
 
 void requireGraphics(Where where) {
-    if (shownMode() != DisplayMode::Graphics) raiseRunTimeError(illegalFunctionCall, where);
+    if (shownMode() != DisplayMode::Graphics) raiseRunTimeError(RunTimeError::IllegalFunctionCall, where);
 }
 
 std::uint16_t readField(std::span<const std::uint8_t> image, std::size_t offset) {
@@ -196,14 +193,13 @@ std::uint16_t readField(std::span<const std::uint8_t> image, std::size_t offset)
 }  // namespace
 
 DisplayMode shownMode() {
-    const std::uint32_t mode = screen().mode.load(std::memory_order_acquire);
-    if (mode > static_cast<std::uint32_t>(DisplayMode::Graphics)) {
-        consoleCorrupt("the display mode " + std::to_string(mode) + " is out of range");
-    }
-    return static_cast<DisplayMode>(mode);
+    const std::uint32_t value = screen().mode.load(std::memory_order_acquire);
+    const std::optional<DisplayMode> mode = displayModeOf(value);
+    if (!mode) consoleCorrupt("the display mode " + std::to_string(value) + " is out of range");
+    return *mode;
 }
 
-int textWidth() { return widthOf(shownMode()); }
+int textWidth() { return textWidthOf(shownMode()); }
 int cursorRow() { return programState().cursorRow; }
 int cursorColumn() { return programState().cursorColumn; }
 int textColour() { return textColourSlot(shownMode()); }
@@ -242,12 +238,12 @@ void captureImage(int x1, int y1, int x2, int y2, std::span<std::uint8_t> image,
     const int bottom = std::max(y1, y2);
     // A rectangle reaching off the screen has no pixels to take there.
     if (left < 0 || right >= screenWidth || top < 0 || bottom >= screenHeight) {
-        raiseRunTimeError(illegalFunctionCall, where);
+        raiseRunTimeError(RunTimeError::IllegalFunctionCall, where);
     }
     const int width = right - left + 1;
     const int height = bottom - top + 1;
     if (image.size() < tileImageHeader + static_cast<std::size_t>(width * height)) {
-        raiseRunTimeError(illegalFunctionCall, where);
+        raiseRunTimeError(RunTimeError::IllegalFunctionCall, where);
     }
     const int widthBits = width * 8;
     image[0] = static_cast<std::uint8_t>(widthBits & 0xFF);
@@ -269,13 +265,13 @@ void putImage(float x, float y, std::span<const std::uint8_t> image, PutMode mod
     if (image.size() < tileImageHeader ||
         image.size() < tileImageHeader + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) ||
         static_cast<std::uint8_t>(mode) > static_cast<std::uint8_t>(PutMode::ExclusiveOr)) {
-        raiseRunTimeError(illegalFunctionCall, where);
+        raiseRunTimeError(RunTimeError::IllegalFunctionCall, where);
     }
     const auto left = screenCoordinate(x);
     const auto top = screenCoordinate(y);
     if (!left || !top || *left < 0 || *top < 0 || *left + width - 1 > screenWidth - 1 ||
         *top + height - 1 > screenHeight - 1) {
-        raiseRunTimeError(illegalFunctionCall, where);
+        raiseRunTimeError(RunTimeError::IllegalFunctionCall, where);
     }
 
     ConsoleMemory& memory = screen();
@@ -327,7 +323,7 @@ void clearScreen(Where) {
 void locateCursor(int row, int column, Where where) {
     const int width = textWidth();
     if (row < 1 || row > textRows || column < 1 || column > width) {
-        raiseRunTimeError(illegalFunctionCall, where);
+        raiseRunTimeError(RunTimeError::IllegalFunctionCall, where);
     }
     setCursor(row, column);
 }
@@ -347,14 +343,14 @@ void printNumber(float value, Where) {
 void setTextColour(int colour, Where where) {
     const DisplayMode mode = shownMode();
     const int highest = mode == DisplayMode::Graphics ? 255 : 31;
-    if (colour < 0 || colour > highest) raiseRunTimeError(illegalFunctionCall, where);
+    if (colour < 0 || colour > highest) raiseRunTimeError(RunTimeError::IllegalFunctionCall, where);
     textColourSlot(mode) = colour;
 }
 
 void setTextWidth(int columns, Where where) {
-    if (columns != 40 && columns != 80) raiseRunTimeError(illegalFunctionCall, where);
+    if (columns != 40 && columns != 80) raiseRunTimeError(RunTimeError::IllegalFunctionCall, where);
     const DisplayMode mode = shownMode();
-    if (columns == widthOf(mode)) return;
+    if (columns == textWidthOf(mode)) return;
     startTextScreen(columns == 80 ? DisplayMode::Text80 : DisplayMode::Text40);
 }
 
@@ -391,7 +387,7 @@ void takeOverTextState() {
     const ConsoleMemory& memory = screen();
     const std::uint32_t row = memory.cursorRow.load(std::memory_order_relaxed);
     const std::uint32_t column = memory.cursorColumn.load(std::memory_order_relaxed);
-    if (row < 1 || row > textRows || column < 1 || column > static_cast<std::uint32_t>(widthOf(mode)) + 1) {
+    if (row < 1 || row > textRows || column < 1 || column > static_cast<std::uint32_t>(textWidthOf(mode)) + 1) {
         consoleCorrupt("the cursor at row " + std::to_string(row) + ", column " + std::to_string(column) +
                        " is off the screen");
     }

@@ -26,13 +26,11 @@ constexpr std::size_t consoleSize = sizeof(ConsoleMemory);
 
 const std::vector<std::uint8_t>& realConsoleBytes() {
     static const std::vector<std::uint8_t> bytes = [] {
-        std::string error;
-        auto console = createConsole(error);
+        auto console = createConsole();
         if (!console) std::abort();
         std::vector<std::uint8_t> copy(consoleSize);
         std::memcpy(copy.data(), console->memory, consoleSize);
-        munmap(console->memory, consoleSize);
-        close(console->descriptor);
+        releaseConsole(*console);
         return copy;
     }();
     return bytes;
@@ -82,10 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                        !(seals & F_SEAL_WRITE) && magic == consoleMagic && version == consoleVersion &&
                        sizeField == consoleSize;
 
-    std::string error;
-    const std::optional<Console> console = attachConsole(fd, error);
-    if (console.has_value() != valid) std::abort();
-    if (!console && error.empty()) std::abort();
+    const Result<Console> console = attachConsole(fd);
+    if (console.ok() != valid) std::abort();
+    if (!console && console.error().empty()) std::abort();
     if (console) {
         ConsoleMemory& memory = *console->memory;
         static std::vector<std::uint32_t> pixels(640 * 400);

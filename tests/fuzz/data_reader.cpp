@@ -34,9 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         if (reads > mostReads) std::abort();
         const DataPosition before = position;
         const DataRead read = readDataNumber(lines, position);
-        if (read.error != 0) {
-            if (read.error != 2 && read.error != 4 && read.error != 6) std::abort();
-            if ((read.error == 4) != (before.line >= lines.size())) std::abort();
+        if (read.error) {
+            const RunTimeError error = *read.error;
+            if (error != RunTimeError::SyntaxError && error != RunTimeError::OutOfData &&
+                error != RunTimeError::Overflow) {
+                std::abort();
+            }
+            if ((error == RunTimeError::OutOfData) != (before.line >= lines.size())) std::abort();
             if (position.line != before.line || position.offset != before.offset) std::abort();
             break;
         }

@@ -16,8 +16,7 @@ namespace {
 
 ConsoleMemory* ringConsole() {
     static ConsoleMemory* memory = [] {
-        std::string error;
-        auto console = createConsole(error);
+        auto console = createConsole();
         if (!console) std::abort();
         return console->memory;
     }();

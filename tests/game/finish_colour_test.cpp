@@ -22,12 +22,11 @@ void reportColourAtExit() {
 
 // Level 4 as level 3 starts it: on a graphics screen, which its end keeps.
 [[noreturn]] void finishOnAParentsPicture() {
-    std::string error;
-    auto console = createConsole(error);
+    auto console = createConsole();
     if (!console) std::abort();
     console->memory->mode.store(static_cast<std::uint32_t>(DisplayMode::Graphics));
     publishConsole(*console);
-    unsetenv("GLT_PARENT");
+    unsetenv(parentVariable);
     char name[] = "finish";
     char* argv[] = {name, nullptr};
     startProgram({"GLT4    ", {}}, 1, argv);

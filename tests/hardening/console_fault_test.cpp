@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "platform/console.h"
-#include "tests/hardening/own_console.h"
+#include "tests/support/console_run.h"
 #include "tests/hardening/hardening.h"
 #include "tests/hardening/proc_watch.h"
 
@@ -111,7 +111,7 @@ TEST(ConsoleFaults, ABrokenConsoleEndsTheProgramWithOneLine) {
     ASSERT_EQ(pipe(pipeEnds), 0);
     auto broken = [](std::function<void(ConsoleMemory&)> breakIt) {
         return [breakIt] {
-            OwnConsole real;
+            HostConsole real = freshConsole();
             breakIt(real.memory());
             return dup(real.descriptor());
         };
@@ -158,7 +158,7 @@ TEST(ConsoleFaults, ScribblingWhileItPlays) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const TempFolder folder;
-        OwnConsole console;
+        HostConsole console = freshConsole();
         ConsoleMemory& memory = console.memory();
         LevelOnConsole level(folder, console.descriptor());
         const auto until = Clock::now() + 10s;
@@ -172,8 +172,7 @@ TEST(ConsoleFaults, ScribblingWhileItPlays) {
         EXPECT_FALSE(level.end(300ms).has_value()) << level.err();
         // Still at play: a key still moves the robber, and the close still ends it.
         const std::uint32_t changes = memory.changes.load();
-        pushKey(memory, KeyEntry{0x20, 'd'});
-        countKeyPress(memory);
+        typeKey(memory, KeyEntry{0x20, 'd'});
         const auto moved = Clock::now() + 5s;
         while (memory.changes.load() == changes && Clock::now() < moved) std::this_thread::sleep_for(1ms);
         EXPECT_NE(memory.changes.load(), changes);

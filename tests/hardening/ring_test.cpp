@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "tests/hardening/own_console.h"
+#include "tests/support/console_run.h"
 #include "platform/keyboard.h"
 
 namespace {
@@ -27,7 +27,7 @@ KeyEntry nthKey(std::uint32_t n) {
 // A full ring takes a key again as soon as one is taken, and the positions
 // count on across the end of their 32 bits.
 TEST(KeyRing, AFullRingTakesKeysAgainAcrossTheCountersWrap) {
-    OwnConsole console;
+    HostConsole console = freshConsole();
     ConsoleMemory& memory = console.memory();
     memory.ringHead.store(0xFFFFFFF5u);
     memory.ringTail.store(0xFFFFFFF5u);
@@ -52,7 +52,7 @@ TEST(KeyRing, AFullRingTakesKeysAgainAcrossTheCountersWrap) {
 
 // Positions that another process scribbled over are never trusted.
 TEST(KeyRing, PositionsOutOfRangeAreCorrupt) {
-    OwnConsole console;
+    HostConsole console = freshConsole();
     ConsoleMemory& memory = console.memory();
     for (auto [head, tail] : {std::pair{16u, 0u}, {0u, 1u}, {5u, 0xFFFFFFF0u}, {0x80000000u, 0u}}) {
         memory.ringHead.store(head);
@@ -69,7 +69,7 @@ TEST(KeyRing, PositionsOutOfRangeAreCorrupt) {
 // counted is already in the ring (a pause or an error prompt woken by the
 // press finds its key).
 TEST(KeyRing, AProducerAndAConsumerThreadLoseNothing) {
-    OwnConsole console;
+    HostConsole console = freshConsole();
     ConsoleMemory& memory = console.memory();
     constexpr std::uint32_t keys = 200'000;
 
@@ -115,7 +115,7 @@ TEST(KeyRing, AProducerAndAConsumerThreadLoseNothing) {
 // at once whatever time was left.
 TEST(KeyRing, APressOrAShutdownWakesAWaitAtOnce) {
     for (bool shutdown : {false, true}) {
-        OwnConsole console;
+        HostConsole console = freshConsole();
         ConsoleMemory& memory = console.memory();
         const std::uint32_t presses = memory.keyPresses.load();
         const std::uint32_t head = memory.ringHead.load();

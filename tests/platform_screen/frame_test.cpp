@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "host/host.h"
 #include "platform/font.h"
 #include "platform/frame.h"
 #include "platform/palette.h"
@@ -15,18 +14,13 @@ namespace {
 class Frame : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        auto made = createConsole(error);
-        ASSERT_TRUE(made) << error;
-        memory = made->memory;
-        descriptor = made->descriptor;
+        auto made = HostConsole::create();
+        ASSERT_TRUE(made) << made.error();
+        owned.emplace(std::move(*made));
+        memory = &owned->memory();
     }
-    void TearDown() override {
-        if (memory != nullptr) munmap(memory, sizeof(ConsoleMemory));
-        if (descriptor >= 0) close(descriptor);
-    }
+    std::optional<HostConsole> owned;
     ConsoleMemory* memory = nullptr;
-    int descriptor = -1;
 };
 
 constexpr std::uint32_t rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) { return r << 16 | g << 8 | b; }

@@ -79,10 +79,11 @@ int runScreenTests(int argc, char** argv, StartScreen screen) {
     ::testing::InitGoogleTest(&argc, argv);
     unsetenv("GLT_PARENT");
     setenv("GLT_DISPLAY", "none", 1);
-    std::string error;
-    auto made = createConsole(error);
+    // The test program is the game's program here, on a console of its own
+    // that lives as long as the process: the checks made at exit read it.
+    auto made = createConsole();
     if (!made) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        std::fprintf(stderr, "%s\n", made.error().c_str());
         return 1;
     }
     if (screen == StartScreen::Text) {
@@ -174,9 +175,9 @@ std::string textRow(int row, int firstColumn, int lastColumn) {
     return text;
 }
 
-StartOutcome runOnConsole(const Console& shared, ChildRun run) {
+StartOutcome runOnConsole(const HostConsole& shared, ChildRun run) {
     int errors[2];
-    if (pipe(errors) != 0) return {-1, "no pipe"};
+    if (pipe2(errors, O_CLOEXEC) != 0) return {-1, "no pipe"};
     // A terminal on standard output makes the child's report appear on the
     // console as well, with its key prompt.
     int terminal = -1;
@@ -184,54 +185,37 @@ StartOutcome runOnConsole(const Console& shared, ChildRun run) {
     if (run == ChildRun::FailOnTerminal) {
         terminal = posix_openpt(O_RDWR | O_NOCTTY);
         if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) return {-1, "no terminal"};
-        output = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+        output = open(ptsname(terminal), O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (output < 0) return {-1, "no terminal"};
     }
 
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        std::string_view text(*entry);
-        if (!text.starts_with("GLT_CONSOLE=") && !text.starts_with("GLT_PARENT=")) environment.emplace_back(text);
-    }
-    environment.push_back("GLT_CONSOLE=" + std::to_string(shared.descriptor));
-    environment.push_back(std::string(startOnlyVariable) + (run == ChildRun::Start        ? "=start"
-                                                         : run == ChildRun::DrawAndEnd ? "=draw"
-                                                                                       : "=fail"));
-    std::vector<char*> envp;
-    for (std::string& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string self = "/proc/self/exe";
-    char* argv[] = {self.data(), nullptr};
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, output, 1);
-    posix_spawn_file_actions_adddup2(&actions, errors[1], 2);
-    pid_t child = 0;
-    const int failure = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    ProgramLaunch launch;
+    launch.arguments = {"/proc/self/exe"};
+    launch.environment = std::vector<std::string>();
+    for (char** entry = environ; *entry != nullptr; ++entry) launch.environment->emplace_back(*entry);
+    launch.environment->push_back(std::string(startOnlyVariable) + (run == ChildRun::Start        ? "=start"
+                                                                 : run == ChildRun::DrawAndEnd ? "=draw"
+                                                                                               : "=fail"));
+    const int nothing = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    launch.input = nothing;
+    launch.output = output;
+    launch.errors = errors[1];
+    auto child = startInConsole(shared, launch);
+    close(nothing);
     close(errors[1]);
     if (terminal >= 0) close(output);
     StartOutcome outcome{-1, {}};
-    if (failure == 0) {
+    if (child) {
         // Keep pressing the space bar until the child has gone: a press made
         // before its prompt began to wait is not the answer.
-        int status = 0;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (waitpid(child, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(child, SIGKILL);
-                waitpid(child, &status, 0);
-                break;
-            }
-            if (run == ChildRun::FailOnTerminal) {
-                pushKey(*shared.memory, KeyEntry{0x39, ' '});
-                countKeyPress(*shared.memory);
-            }
-            usleep(20'000);
+        while (!waitForEnd(*child, std::chrono::steady_clock::now() + std::chrono::milliseconds(20))) {
+            if (std::chrono::steady_clock::now() > deadline) break;
+            if (run == ChildRun::FailOnTerminal) typeKey(shared.memory(), KeyEntry{0x39, ' '});
         }
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const bool ended = waitForEnd(*child);
+        const int status = reap(*child);
+        outcome.status = ended && status < 128 ? status : -1;
         char buffer[256];
         ssize_t got = 0;
         while ((got = read(errors[0], buffer, sizeof buffer)) > 0) {

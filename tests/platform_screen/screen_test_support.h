@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "host/host.h"
 #include "platform/console.h"
 #include "platform/screen.h"
 
@@ -41,7 +42,7 @@ struct StartOutcome {
     int status;
     std::string output;  // the child's standard error
 };
-StartOutcome runOnConsole(const Console& shared, ChildRun run);
+StartOutcome runOnConsole(const HostConsole& shared, ChildRun run);
 
 // The screen's bytes and the cursor in the console, the change counter too.
 struct ScreenSnapshot {

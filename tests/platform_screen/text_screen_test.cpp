@@ -1,5 +1,4 @@
 // The operations on the text screen, in a program started at a command prompt.
-#include <sys/mman.h>
 
 #include <string>
 
@@ -264,17 +263,14 @@ TEST(TextScreenStart, AProgramTakesTheCursorOnlyWhenItLiesOnTheScreen) {
                                StartCase{DisplayMode::Text80, 26, 1, 1, "corrupt: the cursor at row 26, column 1"},
                                StartCase{DisplayMode::Text80, 0, 5, 1, "corrupt"},
                                StartCase{DisplayMode::Text80, 5, 0, 1, "corrupt"}}) {
-        std::string error;
-        auto made = createConsole(error);
-        ASSERT_TRUE(made) << error;
-        made->memory->mode = static_cast<std::uint32_t>(c.mode);
-        made->memory->cursorRow = c.row;
-        made->memory->cursorColumn = c.column;
+        auto made = HostConsole::create();
+        ASSERT_TRUE(made) << made.error();
+        made->memory().mode = static_cast<std::uint32_t>(c.mode);
+        made->memory().cursorRow = c.row;
+        made->memory().cursorColumn = c.column;
         const StartOutcome outcome = runOnConsole(*made, ChildRun::Start);
         EXPECT_EQ(outcome.status, c.status) << c.row << "," << c.column << ": " << outcome.output;
         EXPECT_NE(outcome.output.find(c.said), std::string::npos) << outcome.output;
-        munmap(made->memory, sizeof(ConsoleMemory));
-        close(made->descriptor);
     }
 }
 
@@ -282,10 +278,9 @@ TEST(TextScreenStart, AProgramTakesTheCursorOnlyWhenItLiesOnTheScreen) {
 // found; one started on a parent's picture leaves its own picture for it.
 TEST(TextScreenStart, AProgramEndsOnTheScreenItFound) {
     for (DisplayMode mode : {DisplayMode::Text80, DisplayMode::Text40, DisplayMode::Graphics}) {
-        std::string error;
-        auto made = createConsole(error);
-        ASSERT_TRUE(made) << error;
-        ConsoleMemory& shared = *made->memory;
+        auto made = HostConsole::create();
+        ASSERT_TRUE(made) << made.error();
+        ConsoleMemory& shared = made->memory();
         shared.mode = static_cast<std::uint32_t>(mode);
         shared.text[4][0] = TextCell{'>', 7};
         shared.framebuffer[320 * 100] = 44;
@@ -306,8 +301,6 @@ TEST(TextScreenStart, AProgramEndsOnTheScreenItFound) {
             EXPECT_EQ(shared.cursorRow.load(), 1u);
             EXPECT_EQ(shared.cursorColumn.load(), 1u);
         }
-        munmap(made->memory, sizeof(ConsoleMemory));
-        close(made->descriptor);
     }
 }
 
@@ -316,11 +309,10 @@ TEST(TextScreenStart, AProgramEndsOnTheScreenItFound) {
 // room first, and the key prompt follows after an empty row.
 TEST(TextScreenStart, AnErrorReportOnTheConsoleIsWrittenFromTheCursor) {
     for (DisplayMode mode : {DisplayMode::Text80, DisplayMode::Text40}) {
-        const int width = mode == DisplayMode::Text80 ? 80 : 40;
-        std::string error;
-        auto made = createConsole(error);
-        ASSERT_TRUE(made) << error;
-        ConsoleMemory& shared = *made->memory;
+        const int width = textWidthOf(mode);
+        auto made = HostConsole::create();
+        ASSERT_TRUE(made) << made.error();
+        ConsoleMemory& shared = made->memory();
         shared.mode = static_cast<std::uint32_t>(mode);
         shared.text[4][0] = TextCell{'>', 7};
         shared.cursorRow = 5;
@@ -346,8 +338,6 @@ TEST(TextScreenStart, AnErrorReportOnTheConsoleIsWrittenFromTheCursor) {
         EXPECT_EQ(row(promptRow), "Hit any key to return to system");
         EXPECT_EQ(shared.cursorRow.load(), static_cast<std::uint32_t>(promptRow + 1));
         EXPECT_EQ(shared.cursorColumn.load(), 1u);
-        munmap(made->memory, sizeof(ConsoleMemory));
-        close(made->descriptor);
     }
 }
 

@@ -53,9 +53,9 @@ TEST(ErrorReport, OneLineInTheFixedForm) {
     EXPECT_NE(location, errorLocation(second));
     EXPECT_EQ(location.substr(0, 4), errorLocation(second).substr(0, 4));
 
-    EXPECT_EQ(errorReport(5, "GLT2    ", first),
+    EXPECT_EQ(errorReport(RunTimeError::IllegalFunctionCall, "GLT2    ", first),
               "\r\nIllegal function call in module GLT2     at address " + location + "\r\n");
-    EXPECT_EQ(errorReport(6, "Intro", first), "\r\nOverflow in module Intro    at address " + location + "\r\n");
+    EXPECT_EQ(errorReport(RunTimeError::Overflow, "Intro", first), "\r\nOverflow in module Intro    at address " + location + "\r\n");
 }
 
 }  // namespace

@@ -142,7 +142,7 @@ void runStep(std::string_view step) {
             requestShutdown(programConsole());
         }).detach();
     } else if (verb == "error") {
-        raiseRunTimeError(number());
+        raiseRunTimeError(static_cast<RunTimeError>(number()));
     } else if (verb == "row") {
         std::string row;
         for (const TextCell& cell : programConsole().text.at(static_cast<std::size_t>(number() - 1))) {

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "host/host.h"
 #include "platform/console.h"
 #include "run_process.h"
 
@@ -330,18 +331,16 @@ TEST(StartProgram, AConsoleThatIsNoConsoleEndsWithOneLine) {
 
 // A program whose parent has already gone does nothing at all.
 TEST(StartProgram, EndsAtOnceWhenItsParentHasGone) {
-    std::string error;
-    auto console = createConsole(error);
-    ASSERT_TRUE(console) << error;
+    auto console = HostConsole::create();
+    ASSERT_TRUE(console) << console.error();
     for (auto [parent, runs] : {std::pair{std::to_string(getpid()), true}, {"1", false}}) {
         ProcessSetup setup = probeSetup({"pid"});
-        setup.environment["GLT_CONSOLE"] = std::to_string(console->descriptor);
+        setup.environment["GLT_CONSOLE"] = std::to_string(console->descriptor());
         setup.environment["GLT_PARENT"] = parent;
         ProcessOutcome outcome = runProcess(setup);
         EXPECT_EQ(outcome.exitStatus, 0);
         EXPECT_EQ(outcome.output.empty(), !runs) << outcome.output;
     }
-    close(console->descriptor);
 }
 
 bool processGone(pid_t pid) {

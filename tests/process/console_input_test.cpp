@@ -36,8 +36,7 @@ struct Descriptor {
 int consoleLikeMemfd(std::size_t size, bool sealed, const std::function<void(ConsoleMemory&)>& spoil) {
     int fd = memfd_create("not-a-console", MFD_ALLOW_SEALING);
     if (fd < 0) return -1;
-    std::string error;
-    auto fresh = createConsole(error);
+    auto fresh = createConsole();
     if (!fresh) return -1;
     std::size_t mapped = std::max(size, sizeof(ConsoleMemory));
     if (ftruncate(fd, static_cast<off_t>(mapped)) != 0) return -1;
@@ -46,8 +45,7 @@ int consoleLikeMemfd(std::size_t size, bool sealed, const std::function<void(Con
     std::memcpy(p, fresh->memory, sizeof(ConsoleMemory));
     spoil(*static_cast<ConsoleMemory*>(p));
     munmap(p, mapped);
-    munmap(fresh->memory, sizeof(ConsoleMemory));
-    close(fresh->descriptor);
+    releaseConsole(*fresh);
     if (ftruncate(fd, static_cast<off_t>(size)) != 0) return -1;
     if (sealed && fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW) != 0) return -1;
     return fd;
@@ -134,28 +132,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KeyRing, HoldsFifteenKeysAndDropsTheRestUntouched) {
-    std::string error;
-    auto console = createConsole(error);
-    ASSERT_TRUE(console) << error;
-    Descriptor owner(console->descriptor);
+    HostConsole owned = freshConsole();
+    ConsoleMemory* memory = &owned.memory();
     std::string expected;
     for (char c = 'a'; c < 'a' + 14; ++c) {
-        ASSERT_TRUE(pushKey(*console->memory, *keyForCharacter(static_cast<unsigned char>(c))));
+        ASSERT_TRUE(pushKey(*memory, *keyForCharacter(static_cast<unsigned char>(c))));
         char line[32];
         std::snprintf(line, sizeof line, "echo key %02X\n", c);
         expected += line;
     }
-    ASSERT_TRUE(pushKey(*console->memory, *keyForName("Esc")));
+    ASSERT_TRUE(pushKey(*memory, *keyForName("Esc")));
     expected += "echo key 1B\n";
     for (char c : std::string("xyz")) {
-        EXPECT_FALSE(pushKey(*console->memory, *keyForCharacter(static_cast<unsigned char>(c))));
+        EXPECT_FALSE(pushKey(*memory, *keyForCharacter(static_cast<unsigned char>(c))));
     }
-    EXPECT_EQ(keysWaiting(*console->memory), keyRingCapacity);
+    EXPECT_EQ(keysWaiting(*memory), keyRingCapacity);
 
-    ConsoleRun run = runEchoWithConsole(std::to_string(console->descriptor));
+    ConsoleRun run = runEchoWithConsole(std::to_string(owned.descriptor()));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, expected);
-    munmap(console->memory, sizeof(ConsoleMemory));
 }
 
 }  // namespace

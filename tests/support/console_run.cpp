@@ -124,6 +124,12 @@ TempFolder::~TempFolder() {
     std::filesystem::remove_all(path_, ignored);
 }
 
+HostConsole freshConsole(DisplayMode shown) {
+    auto console = HostConsole::create(shown);
+    if (!console) throw std::runtime_error(console.error());
+    return std::move(*console);
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) throw std::runtime_error("cannot read " + path);

@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/host.h"
+
 struct ConsoleRun {
     int status = -1;  // exit status, or 128 + signal
     std::string out;  // everything written to standard output
@@ -65,6 +67,9 @@ public:
 private:
     std::string path_;
 };
+
+// A console of the test's own; throws std::runtime_error when none can be made.
+HostConsole freshConsole(DisplayMode shown = DisplayMode::Text80);
 
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, std::string_view contents);

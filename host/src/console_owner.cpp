@@ -1,0 +1,59 @@
+// The console a host owns, watching it change, and typing into it.
+#include <utility>
+
+#include "host/host.h"
+#include "platform/futex.h"
+
+Result<HostConsole> HostConsole::create(DisplayMode shown) {
+    auto console = createConsole();
+    if (!console) return Failure{console.error()};
+    // A fresh console's framebuffer is black and its palette the default one.
+    if (shown != DisplayMode::Text80) console->memory->mode.store(static_cast<std::uint32_t>(shown));
+    return HostConsole(*console);
+}
+
+HostConsole::HostConsole(HostConsole&& other) noexcept : console_(std::exchange(other.console_, Console{})) {}
+
+HostConsole& HostConsole::operator=(HostConsole&& other) noexcept {
+    if (this != &other) {
+        releaseConsole(console_);
+        console_ = std::exchange(other.console_, Console{});
+    }
+    return *this;
+}
+
+HostConsole::~HostConsole() { releaseConsole(console_); }
+
+std::uint32_t waitForChange(ConsoleMemory& console, std::uint32_t seen,
+                            std::chrono::nanoseconds timeout) {
+    // Announced before the second look at the counter: a change made after
+    // that look finds the watcher and wakes it.
+    console.changeWatchers.fetch_add(1, std::memory_order_seq_cst);
+    std::uint32_t now = console.changes.load(std::memory_order_seq_cst);
+    if (now == seen && !shutdownRequested(console)) {
+        futexWait(console.changes, seen, timeout);
+        now = console.changes.load(std::memory_order_acquire);
+    }
+    console.changeWatchers.fetch_sub(1, std::memory_order_seq_cst);
+    return now;
+}
+
+bool showsBlinkingText(const ConsoleMemory& console) {
+    const std::optional<DisplayMode> mode = displayModeOf(console.mode.load(std::memory_order_acquire));
+    if (!mode || *mode == DisplayMode::Graphics) return false;
+    const int width = textWidthOf(*mode);
+    for (const auto& row : console.text) {
+        for (int column = 0; column < width; ++column) {
+            if ((row[static_cast<std::size_t>(column)].attribute & blinkBit) != 0) return true;
+        }
+    }
+    return false;
+}
+
+bool typeKey(ConsoleMemory& console, KeyEntry key) {
+    const bool entered = pushKey(console, key);
+    countKeyPress(console);
+    return entered;
+}
+
+void pressWithoutEntry(ConsoleMemory& console) { countKeyPress(console); }

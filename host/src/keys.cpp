@@ -1,0 +1,152 @@
+// A real keyboard's key-downs and text as PC keyboard buffer entries.
+#include <array>
+#include <string>
+
+#include "host/host.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// How long a character key's press waits for its text before it is counted
+// anyway.
+constexpr auto textGrace = std::chrono::milliseconds(20);
+
+constexpr KeyMeaning press{KeyKind::Press};
+constexpr KeyMeaning text{KeyKind::Text};
+
+KeyMeaning named(std::string_view name) {
+    auto entry = keyForName(name);
+    return entry ? KeyMeaning{KeyKind::Entry, *entry} : press;
+}
+
+struct CursorKey {
+    std::uint16_t key;
+    std::uint16_t keypad;  // the same key on the keypad with Num Lock off
+    std::string_view name;
+    bool hasCtrl;  // Ctrl with it is in the key table
+};
+
+constexpr std::array<CursorKey, 10> cursorKeys{{
+    {keyUsage::up, keyUsage::keypad8, "Up", false},
+    {keyUsage::down, keyUsage::keypad2, "Down", false},
+    {keyUsage::left, keyUsage::keypad4, "Left", true},
+    {keyUsage::right, keyUsage::keypad6, "Right", true},
+    {keyUsage::home, keyUsage::keypad7, "Home", true},
+    {keyUsage::end, keyUsage::keypad1, "End", true},
+    {keyUsage::pageUp, keyUsage::keypad9, "PgUp", true},
+    {keyUsage::pageDown, keyUsage::keypad3, "PgDn", true},
+    {keyUsage::insert, keyUsage::keypad0, "Ins", false},
+    {keyUsage::del, keyUsage::keypadPeriod, "Del", false},
+}};
+
+constexpr bool isModifier(std::uint16_t key) {
+    return (key >= keyUsage::leftCtrl && key <= keyUsage::rightGui) || key == keyUsage::capsLock ||
+           key == keyUsage::numLock || key == keyUsage::scrollLock;
+}
+
+void countPending(KeyFeed& feed) {
+    for (; feed.pendingPresses > 0; --feed.pendingPresses) pressWithoutEntry(*feed.console);
+}
+
+void enter(KeyFeed& feed, KeyEntry entry) {
+    // The count before the entry: a game that polls at once may draw the key
+    // before the count could be read after it.
+    const std::uint32_t changes = feed.console->changes.load(std::memory_order_acquire);
+    // A full ring drops the key, as the PC's buffer does.
+    if (pushKey(*feed.console, entry) && feed.entryTyped) feed.entryTyped(changes);
+}
+
+}  // namespace
+
+KeyMeaning meaningOfKeyDown(const KeyDown& key) {
+    const std::uint16_t code = key.usage;
+    if (isModifier(code)) return press;
+
+    for (const auto& cursor : cursorKeys) {
+        if (code != cursor.key && !(code == cursor.keypad && !key.numLock)) continue;
+        if (key.leftAlt) return press;
+        if (key.ctrl) return cursor.hasCtrl ? named("Ctrl-" + std::string(cursor.name)) : press;
+        return named(cursor.name);
+    }
+
+    if (code >= keyUsage::f1 && code <= keyUsage::f12) {
+        const std::string name = "F" + std::to_string(code - keyUsage::f1 + 1);
+        const bool low = code <= keyUsage::f10;
+        if (key.leftAlt) return low ? named("Alt-" + name) : press;
+        if (key.ctrl) return low ? named("Ctrl-" + name) : press;
+        if (key.shift) return low ? named("Shift-" + name) : press;
+        return named(name);
+    }
+
+    switch (code) {
+        case keyUsage::escape: return key.leftAlt ? press : named("Esc");
+        case keyUsage::enter:
+        case keyUsage::keypadEnter: return key.leftAlt ? press : named("Enter");
+        case keyUsage::backspace: return key.leftAlt ? press : named("Backspace");
+        case keyUsage::tab:
+            if (key.leftAlt || key.ctrl) return press;
+            return named(key.shift ? "Shift-Tab" : "Tab");
+        case keyUsage::pause: return key.ctrl ? named("Ctrl-Break") : press;
+        default: break;
+    }
+
+    if (key.ctrl || key.leftAlt) {
+        // Letters by the layout's meaning of the key, top-row digits by position.
+        if (key.letter >= 'a' && key.letter <= 'z') {
+            auto entry = key.ctrl && !key.leftAlt   ? keyForControlLetter(key.letter)
+                         : key.leftAlt && !key.ctrl ? keyForAltKey(key.letter)
+                                                    : std::nullopt;
+            return entry ? KeyMeaning{KeyKind::Entry, *entry} : press;
+        }
+        if (key.leftAlt && !key.ctrl && code >= keyUsage::digit1 && code <= keyUsage::digit0) {
+            const char digit = code == keyUsage::digit0 ? '0' : static_cast<char>('1' + (code - keyUsage::digit1));
+            auto entry = keyForAltKey(digit);
+            return entry ? KeyMeaning{KeyKind::Entry, *entry} : press;
+        }
+        return press;
+    }
+    return text;
+}
+
+void feedKeyDown(KeyFeed& feed, const KeyDown& key) {
+    // The text of an earlier key comes before the next key-down, if at all.
+    countPending(feed);
+    const KeyMeaning meaning = meaningOfKeyDown(key);
+    switch (meaning.kind) {
+        case KeyKind::Entry:
+            enter(feed, meaning.entry);
+            pressWithoutEntry(*feed.console);
+            feed.swallowText = true;
+            break;
+        case KeyKind::Press:
+            pressWithoutEntry(*feed.console);
+            feed.swallowText = true;
+            break;
+        case KeyKind::Text:
+            feed.pendingPresses = 1;
+            feed.pendingSince = Clock::now();
+            feed.swallowText = false;
+            break;
+    }
+}
+
+void feedText(KeyFeed& feed, std::string_view typed) {
+    if (feed.swallowText) {
+        feed.swallowText = false;
+    } else {
+        // Characters outside 32-126 (other scripts, accents) have no PC key.
+        for (const char c : typed) {
+            const auto character = static_cast<unsigned char>(c);
+            if (character < 32 || character > 126) continue;
+            if (auto entry = keyForCharacter(character)) enter(feed, *entry);
+        }
+    }
+    countPending(feed);
+}
+
+void feedTick(KeyFeed& feed, Clock::time_point now) {
+    if (feed.pendingPresses > 0 && now - feed.pendingSince >= textGrace) countPending(feed);
+}
+
+void feedHostKey(KeyFeed& feed) { feed.swallowText = true; }
