@@ -44,7 +44,9 @@ extern KeyText lastKey;
 // Plots each picture at (1, 1)-(10, 10) from the constant data and captures it.
 void buildTileImages();
 
-// Reads the level's 19 map lines (seeking to the first) into the grid.
+// Moves the constant data's read position to the first line of the map (the
+// map's lines are the tail of the program's data) and reads its 380 numbers,
+// each with nextDataNumber, into columns 0-19 of rows 0-18, row by row.
 void loadLevelGrid(std::span<const DataLine> levelMap);
 // Puts every loaded cell's picture in exclusive-or mode on the cleared screen.
 void drawBoard();

@@ -1,8 +1,4 @@
 // Level 3: the third house; it leads to level 4.
 #include "levels/levels.h"
-#include "platform/program.h"
 
-int main(int argc, char** argv) {
-    startProgram({"GLT3    ", level3Data}, argc, argv);
-    runLevelProgram(level3);
-}
+int main(int argc, char** argv) { runLevelProgram(level3, argc, argv); }

@@ -1,8 +1,4 @@
 // Level 4: the last house; winning it shows the finish screen.
 #include "levels/levels.h"
-#include "platform/program.h"
 
-int main(int argc, char** argv) {
-    startProgram({"GLT4    ", level4Data}, argc, argv);
-    runLevelProgram(level4);
-}
+int main(int argc, char** argv) { runLevelProgram(level4, argc, argv); }

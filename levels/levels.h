@@ -18,7 +18,9 @@ struct GridCell {
 };
 
 struct LevelDefinition {
-    std::span<const DataLine> levelMap;  // the 19 map lines of the program's data
+    std::string_view moduleName;             // padded with blanks to 8: "GLT1    "
+    std::span<const DataLine> constantData;  // the tile pictures, then the map
+    std::span<const DataLine> levelMap;      // the 19 map lines of the program's data
     GridCell startCell;                  // the Floor cell beside the Entry
     float targetScore;                   // 10 for every jewel of the house
     std::optional<std::string_view> nextProgram;   // none: the finish screen
@@ -46,10 +48,10 @@ constexpr std::span<const DataLine> mapLinesOf(const LevelData& data) {
     return std::span<const DataLine>(data).last(LevelMapLines{}.size());
 }
 
-inline constexpr LevelDefinition level1{mapLinesOf(level1Data), {2, 17}, 60, "GLT2.exe", "Intro.exe"};
-inline constexpr LevelDefinition level2{mapLinesOf(level2Data), {1, 1}, 110, "GLT3.exe", std::nullopt};
-inline constexpr LevelDefinition level3{mapLinesOf(level3Data), {2, 17}, 80, "GLT4.exe", std::nullopt};
-inline constexpr LevelDefinition level4{mapLinesOf(level4Data), {1, 1}, 110, std::nullopt, std::nullopt};
+inline constexpr LevelDefinition level1{"GLT1    ", level1Data, mapLinesOf(level1Data), {2, 17}, 60, "GLT2.exe", "Intro.exe"};
+inline constexpr LevelDefinition level2{"GLT2    ", level2Data, mapLinesOf(level2Data), {1, 1}, 110, "GLT3.exe", std::nullopt};
+inline constexpr LevelDefinition level3{"GLT3    ", level3Data, mapLinesOf(level3Data), {2, 17}, 80, "GLT4.exe", std::nullopt};
+inline constexpr LevelDefinition level4{"GLT4    ", level4Data, mapLinesOf(level4Data), {1, 1}, 110, std::nullopt, std::nullopt};
 
 // The last house's reward: the name written down the screen, one letter a
 // row, with the colour set before each letter (none for the blank).
@@ -61,6 +63,7 @@ inline constexpr std::array<std::optional<int>, finishName.size()> finishColours
 // the program.
 [[noreturn]] void showFinishScreen();
 
-// Everything after startProgram: the intro (level 1), the screen, the
-// pictures, the board, the robber and the play loop; ends the program.
-[[noreturn]] void runLevelProgram(const LevelDefinition& level);
+// A level program's whole run: startProgram with its module name and data,
+// the intro (level 1), the screen, the pictures, the board, the robber and the
+// play loop; ends the program.
+[[noreturn]] void runLevelProgram(const LevelDefinition& level, int argc, char** argv);

@@ -39,7 +39,19 @@ void putImage(float x, float y, std::span<const std::uint8_t> image, PutMode mod
               Where where = Where::current());
 void clearScreen(Where where = Where::current());
 void locateCursor(int row, int column, Where where = Where::current());
+// Writes the text at the cursor and ends the line, by the rules of writing:
+// - room: a text longer than the rest of the row, with the cursor past
+//   column 1, starts on a new line;
+// - characters: the last cell of a row leaves the cursor in column width + 1,
+//   and the wrap waits there until the next character is written;
+// - the end: the line is ended once, so a text ending in the last column is
+//   followed by no empty row;
+// - ending a line: the cursor goes to column 1 of the next row; from row 24
+//   or 25 the text window (rows 1-24) scrolls up and the cursor stays on 24.
+// On the graphics screen each character fills its 8x8 cell (glyph in the text
+// colour, the rest colour 0); an empty text only ends the line.
 void printText(std::string_view text, Where where = Where::current());
+// Writes the number text of the value as printText writes a text.
 void printNumber(float value, Where where = Where::current());
 void setTextColour(int colour, Where where = Where::current());
 void setTextWidth(int columns, Where where = Where::current());

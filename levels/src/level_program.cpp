@@ -14,7 +14,8 @@ void showFinishScreen() {
     endProgram();
 }
 
-void runLevelProgram(const LevelDefinition& level) {
+void runLevelProgram(const LevelDefinition& level, int argc, char** argv) {
+    startProgram({level.moduleName, level.constantData}, argc, argv);
     // Before the screen mode changes, so the intro starts on the screen as
     // this program found it.
     if (level.introProgram) runProgramAndWait(*level.introProgram);

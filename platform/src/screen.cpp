@@ -129,7 +129,7 @@ struct TextWriter {
         }
     }
 
-    // Step 2 of writing: the wrap that waited, the character, the next column.
+    // One character: the wrap that waited in column width + 1 first.
     void put(char character) {
         if (column == width + 1) endLine();
         const auto code = static_cast<unsigned char>(character);

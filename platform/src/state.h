@@ -52,8 +52,10 @@ void endProgramIfShutDown(const ConsoleMemory& console);
 // The mode the console shows now; consoleCorrupt when out of range.
 DisplayMode shownMode();
 
-// Writes text at the cursor by the rules of writing text, with "\r" moving to
-// column 1 and "\n" ending the line: the error report on the game's screen.
+// Writes text at the cursor character by character, with the wrap that waits
+// and the line ends of printText (platform/screen.h) but no room check and no
+// line end of its own: "\r" moves to column 1 and "\n" ends the line. The
+// error report on the game's screen.
 void writeReportText(std::string_view text);
 
 // Switches back to the mode found at start, clearing the screen, when the

@@ -1,9 +1,6 @@
 // The key ring between a producer and a consumer in one process, as the
 // window (or the driver) and a polling program share it; built under
 // ThreadSanitizer by scripts/sanitize.sh.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,9 +8,10 @@
 #include <thread>
 #include <vector>
 
+#include "host/host.h"
 #include "platform/console.h"
-#include "tests/support/console_run.h"
 #include "platform/keyboard.h"
+#include "tests/support/console_run.h"
 
 namespace {
 
@@ -72,6 +70,9 @@ TEST(KeyRing, AProducerAndAConsumerThreadLoseNothing) {
     HostConsole console = freshConsole();
     ConsoleMemory& memory = console.memory();
     constexpr std::uint32_t keys = 200'000;
+    // Before the producer starts, which may fill the ring and count its
+    // presses before this thread looks.
+    const std::uint32_t pressesAtStart = memory.keyPresses.load();
 
     std::thread producer([&] {
         for (std::uint32_t n = 0; n < keys; ++n) {
@@ -83,7 +84,6 @@ TEST(KeyRing, AProducerAndAConsumerThreadLoseNothing) {
     std::uint32_t received = 0;
     std::uint32_t wrong = 0;
     std::uint32_t pressesAhead = 0;
-    const std::uint32_t pressesAtStart = memory.keyPresses.load();
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (received < keys && std::chrono::steady_clock::now() < deadline) {
         const std::uint32_t presses = memory.keyPresses.load(std::memory_order_acquire) - pressesAtStart;
@@ -145,6 +145,49 @@ TEST(KeyRing, APressOrAShutdownWakesAWaitAtOnce) {
         EXPECT_LT(pressWait, 5s) << shutdown;
         EXPECT_LT(keyWait, 5s) << shutdown;
     }
+}
+
+// A host that sleeps until the screen changes is woken by every change the
+// game makes, whenever it comes: never sleeps through one (a lost wake-up
+// would leave a stale picture until the long timeout).
+TEST(ChangeWatch, EveryChangeWakesASleepingHost) {
+    HostConsole console = freshConsole();
+    ConsoleMemory& memory = console.memory();
+    constexpr int rounds = 2000;
+    std::atomic<int> slowWakes{0};
+    std::atomic<std::uint32_t> seenByHost{memory.changes.load()};
+    std::thread host([&] {
+        std::uint32_t seen = seenByHost.load();
+        for (int round = 0; round < rounds; ++round) {
+            const auto start = std::chrono::steady_clock::now();
+            std::uint32_t now = seen;
+            while (now == seen) now = waitForChange(memory, seen, 10s);
+            if (std::chrono::steady_clock::now() - start > 5s) ++slowWakes;
+            seen = now;
+            seenByHost.store(seen);
+        }
+    });
+    for (int round = 0; round < rounds; ++round) {
+        // Now before the host sleeps, now after: both must wake it.
+        if (round % 2 == 0) std::this_thread::yield();
+        const std::uint32_t before = seenByHost.load();
+        noteScreenChange(memory);
+        while (seenByHost.load() == before) std::this_thread::yield();
+    }
+    host.join();
+    EXPECT_EQ(slowWakes.load(), 0);
+    EXPECT_EQ(memory.changeWatchers.load(), 0u);
+
+    // A request to end the chain wakes it as well.
+    const std::uint32_t seen = memory.changes.load();
+    std::thread closing([&] {
+        std::this_thread::sleep_for(50ms);
+        requestShutdown(memory);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    waitForChange(memory, seen, 10s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    closing.join();
 }
 
 // Whatever two bytes a ring entry holds, its key text is at most two bytes,
