@@ -16,15 +16,14 @@
 #include <vector>
 
 #include "interpreter/command_line.h"
+#include "platform/descriptors.h"
 
 namespace {
 
 constexpr std::string_view ownName = "COMMAND.COM";
 
 [[noreturn]] void fail(std::string_view message) {
-    std::string line = std::string(ownName) + ": " + std::string(message) + "\n";
-    ssize_t ignored = write(2, line.data(), line.size());
-    (void)ignored;
+    writeAll(2, std::string(ownName) + ": " + std::string(message) + "\n");
     std::exit(1);
 }
 
