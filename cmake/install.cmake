@@ -1,21 +1,45 @@
-# cmake --install BUILD --prefix P: the game's programs, its command
-# interpreter and its window together in P/lib/glimmerthief (they find one
-# another there), the glimmerthief command in P/bin, a desktop entry and the
-# icon. Included last, so that every program's target is known here.
-set(GLT_INSTALL_PROGRAM_DIR lib/glimmerthief)
+# cmake --install BUILD [--prefix P]: the game's programs, its command
+# interpreter and its window together in GLT_INSTALL_PROGRAM_DIR, the
+# glimmerthief command in GLT_INSTALL_COMMAND_DIR, and under share/ the menu
+# entry, the icons, the AppStream metadata, the manual page and the licence.
+# Included last, so that every program's target is known here.
 install(TARGETS GLT1 GLT2 GLT3 GLT4 Intro command_interpreter RUNTIME DESTINATION ${GLT_INSTALL_PROGRAM_DIR})
+install(TARGETS glimmerthief RUNTIME DESTINATION ${GLT_INSTALL_COMMAND_DIR})
 if(GLT_BUILD_WINDOW)
   install(TARGETS glt-window RUNTIME DESTINATION ${GLT_INSTALL_PROGRAM_DIR})
+  install(DIRECTORY ${PROJECT_BINARY_DIR}/window/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 else()
-  message(STATUS "Built without the window, so glt-window is not installed")
+  message(STATUS "Built without the window, so neither glt-window nor the icons are installed")
 endif()
 
-install(PROGRAMS ${PROJECT_SOURCE_DIR}/window/glimmerthief DESTINATION bin)
-if(GLT_BUILD_WINDOW)
-  foreach(size 32 64 128)
-    install(FILES ${PROJECT_BINARY_DIR}/window/icons/${size}x${size}/glimmerthief.png
-            DESTINATION share/icons/hicolor/${size}x${size}/apps)
-  endforeach()
-endif()
-install(CODE "set(GLT_DESKTOP_TEMPLATE \"${PROJECT_SOURCE_DIR}/window/glimmerthief.desktop.in\")")
-install(SCRIPT ${PROJECT_SOURCE_DIR}/window/desktop_entry.cmake)
+# The menu entry names the command by its absolute path, which only the
+# install knows (cmake --install --prefix).
+install(CODE "set(GLT_DESKTOP_TEMPLATE \"${PROJECT_SOURCE_DIR}/dist/glimmerthief.desktop.in\")
+              set(GLT_INSTALL_COMMAND_DIR \"${GLT_INSTALL_COMMAND_DIR}\")
+              set(GLT_INSTALL_DATADIR \"${CMAKE_INSTALL_DATADIR}\")")
+install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/desktop_entry.cmake)
+
+set(GLT_APP_ID org.glimmerthief.Glimmerthief)
+configure_file(${PROJECT_SOURCE_DIR}/dist/${GLT_APP_ID}.metainfo.xml.in
+               ${PROJECT_BINARY_DIR}/dist/${GLT_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/dist/${GLT_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The manual page and the changelog, compressed as distributions ship them.
+set(GLT_PACKAGE_MAINTAINER "The Glimmerthief developers <glimmerthief@example.org>" CACHE STRING
+    "The Maintainer field of the Debian package")
+set(GLT_MAN_PROGRAM_DIR ${CMAKE_INSTALL_PREFIX}/${GLT_INSTALL_PROGRAM_DIR})
+configure_file(${PROJECT_SOURCE_DIR}/dist/glimmerthief.6.in ${PROJECT_BINARY_DIR}/dist/glimmerthief.6 @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/dist/changelog.in ${PROJECT_BINARY_DIR}/dist/changelog @ONLY)
+find_program(GLT_GZIP gzip REQUIRED)
+foreach(file glimmerthief.6 changelog)
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/dist/${file}.gz
+    COMMAND ${GLT_GZIP} -9nfk ${PROJECT_BINARY_DIR}/dist/${file}
+    DEPENDS ${PROJECT_BINARY_DIR}/dist/${file}
+    VERBATIM)
+endforeach()
+add_custom_target(glimmerthief-docs ALL
+  DEPENDS ${PROJECT_BINARY_DIR}/dist/glimmerthief.6.gz ${PROJECT_BINARY_DIR}/dist/changelog.gz)
+install(FILES ${PROJECT_BINARY_DIR}/dist/glimmerthief.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+set(GLT_INSTALL_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/glimmerthief)
+install(FILES ${PROJECT_BINARY_DIR}/dist/changelog.gz DESTINATION ${GLT_INSTALL_DOC_DIR})
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${GLT_INSTALL_DOC_DIR} RENAME copyright)

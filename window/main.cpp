@@ -1,6 +1,6 @@
-// glt-window PROGRAM [ARGS]: the game's window. It creates the console, starts
-// PROGRAM in it, shows the console's screen and feeds it the real keyboard
-// until PROGRAM has ended, then ends with PROGRAM's exit status.
+// glt-window [--fullscreen] PROGRAM [ARGS]: the game's window. It creates the
+// console, starts PROGRAM in it, shows the console's screen and feeds it the
+// real keyboard until PROGRAM has ended, then ends with PROGRAM's exit status.
 #include <SDL.h>
 #include <signal.h>
 
@@ -14,6 +14,7 @@
 #include "window/screenshot.h"
 #include "window/trace.h"
 #include "window/view.h"
+#include "window/x11_errors.h"
 
 namespace {
 
@@ -30,6 +31,12 @@ constexpr auto busyFor = 100ms;
 constexpr auto blinkHalfPeriod = 200ms;
 // How long the chain has to end by itself once asked to.
 constexpr auto shutdownGrace = 1s;
+// How long the title says where a screenshot went.
+constexpr auto noticeFor = 4s;
+// The desktop matches the window to the game's menu entry and icon by this
+// class (X11) or app id (Wayland): the entry's StartupWMClass.
+constexpr const char* windowClass = "glimmerthief";
+constexpr const char* windowTitle = "Glimmerthief";
 
 volatile sig_atomic_t stopSignal = 0;
 
@@ -64,7 +71,33 @@ struct Session {
     KeyFeed keys;
     bool dirty = true;
     bool quit = false;
+    // A notice shown in the title until then; none when it is the epoch.
+    Clock::time_point noticeUntil{};
 };
+
+// The title tells a player who started the game from a menu, with no
+// terminal to read, what a window key did; the usual title comes back later.
+void showNotice(Session& session, const std::string& text) {
+    SDL_SetWindowTitle(session.view.window, (std::string(windowTitle) + ": " + text).c_str());
+    session.noticeUntil = Clock::now() + noticeFor;
+}
+
+void expireNotice(Session& session, Clock::time_point now) {
+    if (session.noticeUntil == Clock::time_point{} || now < session.noticeUntil) return;
+    SDL_SetWindowTitle(session.view.window, windowTitle);
+    session.noticeUntil = {};
+}
+
+void takeScreenshot(Session& session, bool blinkOn) {
+    Screenshot shot = saveScreenshot(*session.console, blinkOn);
+    if (shot.error.empty()) {
+        std::fprintf(stderr, "glt-window: screenshot saved to %s\n", shot.path.c_str());
+        showNotice(session, "screenshot saved to " + shot.path);
+    } else {
+        std::fprintf(stderr, "glt-window: no screenshot: %s\n", shot.error.c_str());
+        showNotice(session, "no screenshot: " + shot.error);
+    }
+}
 
 bool isFullScreenToggle(const SDL_KeyboardEvent& key) {
     return (key.keysym.scancode == SDL_SCANCODE_RETURN ||
@@ -92,8 +125,7 @@ void handleEvent(Session& session, const SDL_Event& event, bool blinkOn) {
                 if (event.key.repeat == 0) toggleFullScreen(session.view);
                 feedHostKey(session.keys);
             } else if (event.key.keysym.scancode == SDL_SCANCODE_PRINTSCREEN) {
-                if (event.key.repeat == 0)
-                    std::fprintf(stderr, "%s\n", saveScreenshot(*session.console, blinkOn).c_str());
+                if (event.key.repeat == 0) takeScreenshot(session, blinkOn);
                 feedHostKey(session.keys);
             } else {
                 feedKeyDown(session.keys, keyDownOf(event.key.keysym));
@@ -110,12 +142,19 @@ void handleEvent(Session& session, const SDL_Event& event, bool blinkOn) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: glt-window PROGRAM [ARGS]\n");
+    bool fullScreen = argc > 1 && std::strcmp(argv[1], "--fullscreen") == 0;
+    if (fullScreen) {
+        --argc;
+        ++argv;
+    }
+    if (argc < 2 || argv[1][0] == '-') {
+        std::fprintf(stderr, "usage: glt-window [--fullscreen] PROGRAM [ARGS]\n");
         return 2;
     }
     // The window decides itself what Ctrl-C, a hang-up and a kill request do.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint("SDL_VIDEO_X11_WMCLASS", windowClass);
+    SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", windowClass);
     catchStopSignals();
 
     const char* x11 = std::getenv("DISPLAY");
@@ -127,11 +166,12 @@ int main(int argc, char** argv) {
     // invisible off-screen window when the named display cannot be reached.
     // SDL_VIDEODRIVER in the environment still wins.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, hasX11 && hasWayland ? "x11,wayland" : hasX11 ? "x11" : "wayland");
+    ignoreMessagesToGoneWindows();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) noDisplay(SDL_GetError());
 
     Session session;
     std::string error;
-    if (!openView(session.view, error)) noDisplay(error);
+    if (!openView(session.view, windowTitle, fullScreen, error)) noDisplay(error);
 
     Trace trace;
     if (!openTrace(trace, error)) failToStart(session.view, "cannot write the trace " + error);
@@ -167,6 +207,7 @@ int main(int argc, char** argv) {
             while (SDL_PollEvent(&event) != 0);
         }
         feedTick(session.keys, Clock::now());
+        expireNotice(session, Clock::now());
         if (session.quit || stopSignal != 0) {
             closeView(session.view);
             if (endChain(memory, *child, shutdownGrace).killed) {

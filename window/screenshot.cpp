@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "platform/frame.h"
@@ -16,21 +18,94 @@
 
 namespace {
 
-std::string pictureFolder() {
-    const char* folder = std::getenv("XDG_PICTURES_DIR");
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+bool isFolder(const std::string& path) {
     struct stat st {};
-    if (folder != nullptr && *folder != '\0' && stat(folder, &st) == 0 && S_ISDIR(st.st_mode))
-        return folder;
-    char here[PATH_MAX];
-    return getcwd(here, sizeof here) != nullptr ? here : ".";
+    return !path.empty() && path.front() == '/' && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string withoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+// The folder settings file, read as the freedesktop rules say: no shell
+// ever reads it, so nothing in it can run or expand but $HOME.
+std::string userDirsText(const std::string& home) {
+    std::string config = environment("XDG_CONFIG_HOME");
+    if (config.empty() || config.front() != '/') config = home.empty() ? "" : home + "/.config";
+    if (config.empty()) return {};
+    std::ifstream file(config + "/user-dirs.dirs");
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
 }
 
 }  // namespace
 
-std::string saveScreenshot(const ConsoleMemory& console, bool blinkOn) {
+std::optional<std::string> picturesDirFromUserDirs(std::string_view fileText, std::string_view home) {
+    constexpr std::string_view key = "XDG_PICTURES_DIR";
+    std::optional<std::string> found;
+    while (!fileText.empty()) {
+        std::string_view line = fileText.substr(0, fileText.find('\n'));
+        fileText.remove_prefix(std::min(fileText.size(), line.size() + 1));
+        auto skipBlanks = [&] {
+            while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+        };
+        skipBlanks();
+        if (!line.starts_with(key)) continue;
+        line.remove_prefix(key.size());
+        skipBlanks();
+        if (!line.starts_with('=')) continue;
+        line.remove_prefix(1);
+        skipBlanks();
+        if (!line.starts_with('"')) continue;
+        line.remove_prefix(1);
+        std::string path;
+        if (line.starts_with("$HOME")) {
+            line.remove_prefix(5);
+            if (!line.starts_with('/') && !line.starts_with('"')) continue;
+            path = home;
+        } else if (!line.starts_with('/')) {
+            continue;
+        }
+        bool closed = false;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '"') {
+                closed = true;
+                break;
+            }
+            if (line[i] == '\\' && i + 1 < line.size()) ++i;
+            path += line[i];
+        }
+        // As in a shell: the last assignment wins.
+        if (closed) found = path;
+    }
+    if (found && withoutTrailingSlashes(*found) == withoutTrailingSlashes(std::string(home)))
+        return std::nullopt;
+    return found;
+}
+
+std::string picturesFolder() {
+    std::string home = environment("HOME");
+    if (!home.empty() && home.front() != '/') home.clear();
+    if (auto configured = picturesDirFromUserDirs(userDirsText(home), home); configured && isFolder(*configured))
+        return withoutTrailingSlashes(*configured);
+    std::string variable = environment("XDG_PICTURES_DIR");
+    if (isFolder(variable)) return withoutTrailingSlashes(variable);
+    if (!home.empty() && isFolder(home + "/Pictures")) return withoutTrailingSlashes(home) + "/Pictures";
+    char here[PATH_MAX];
+    return getcwd(here, sizeof here) != nullptr ? here : ".";
+}
+
+Screenshot saveScreenshot(const ConsoleMemory& console, bool blinkOn) {
     std::vector<std::uint32_t> frame(static_cast<std::size_t>(textColumnsMax) * 8 * textRows * 16);
     FrameSize size = renderFrame(console, blinkOn, frame);
-    if (size.width == 0) return "glt-window: no screenshot: the screen shows no valid mode";
+    if (size.width == 0) return {"", "the screen shows no valid mode"};
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(size.width) * size.height * 3);
     for (std::size_t i = 0; i < rgb.size() / 3; ++i) {
         rgb[3 * i] = static_cast<std::uint8_t>(frame[i] >> 16);
@@ -43,21 +118,26 @@ std::string saveScreenshot(const ConsoleMemory& console, bool blinkOn) {
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::string base = pictureFolder() + "/glimmerthief-" + stamp;
+    std::string base = picturesFolder();
+    base.append("/glimmerthief-").append(stamp);
 
     // Never overwrite: a second shot in the same second gets a number.
-    std::string path;
+    Screenshot shot;
     int fd = -1;
     for (int n = 1; fd < 0 && n <= 100; ++n) {
-        path = base + (n == 1 ? "" : "-" + std::to_string(n)) + ".png";
-        fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        shot.path = base;
+        if (n > 1) shot.path.append(1, '-').append(std::to_string(n));
+        shot.path.append(".png");
+        fd = open(shot.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) return "glt-window: cannot write a screenshot to " + path + ": " + std::strerror(errno);
-    std::string error;
-    if (!writePng(fd, size.width, size.height, 3, rgb, error)) {
-        unlink(path.c_str());
-        return "glt-window: cannot write a screenshot to " + path + ": " + error;
+    if (fd < 0) {
+        shot.error = "cannot write " + shot.path + ": " + std::strerror(errno);
+        return shot;
     }
-    return "glt-window: screenshot saved to " + path;
+    if (!writePng(fd, size.width, size.height, 3, rgb, shot.error)) {
+        unlink(shot.path.c_str());
+        shot.error = "cannot write " + shot.path + ": " + shot.error;
+    }
+    return shot;
 }

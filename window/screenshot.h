@@ -1,11 +1,29 @@
-// Print Screen: the console's screen as a PNG file.
+// Print Screen: the console's screen as a PNG file in the player's pictures folder.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/console.h"
 
-// Writes the screen as shown now to a new, timestamped file in
-// $XDG_PICTURES_DIR (when it names a folder) or the current folder. Returns
-// the line to say on standard error: where it went, or why it failed.
-std::string saveScreenshot(const ConsoleMemory& console, bool blinkOn);
+// Where screenshots go, from the environment and the files as they are now:
+// the pictures folder of the user's folder settings
+// ($XDG_CONFIG_HOME/user-dirs.dirs, else ~/.config/user-dirs.dirs), else
+// $XDG_PICTURES_DIR, else ~/Pictures, else the current folder. A folder that
+// does not exist is passed over.
+std::string picturesFolder();
+
+// The folder that the line XDG_PICTURES_DIR="..." of a user-dirs.dirs file
+// names: "$HOME/..." or an absolute path, with backslash escapes. Nothing when
+// no such line is there, or when it names the home folder itself (which is
+// how that file turns a folder off).
+std::optional<std::string> picturesDirFromUserDirs(std::string_view fileText, std::string_view home);
+
+struct Screenshot {
+    std::string path;   // the file written
+    std::string error;  // empty when it was written
+};
+
+// Writes the screen as shown now to a new, timestamped file in picturesFolder().
+Screenshot saveScreenshot(const ConsoleMemory& console, bool blinkOn);

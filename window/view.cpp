@@ -89,12 +89,13 @@ SDL_Rect fourByThree(int width, int height) {
     return {(width - w) / 2, (height - h) / 2, w, h};
 }
 
-bool openView(View& view, std::string& error) {
+bool openView(View& view, const char* title, bool fullScreen, std::string& error) {
     preferSoftwareWithoutGpu();
     SDL_Point size = defaultSize();
-    view.window = SDL_CreateWindow("Glimmerthief", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   size.x, size.y,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    view.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                                   size.y, flags);
     if (view.window == nullptr) {
         error = SDL_GetError();
         return false;

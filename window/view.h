@@ -23,8 +23,8 @@ struct View {
     std::vector<std::uint32_t> pixels;
 };
 
-// Opens the window and its renderer.
-bool openView(View& view, std::string& error);
+// Opens the window and its renderer, full screen when asked.
+bool openView(View& view, const char* title, bool fullScreen, std::string& error);
 // Draws the console's screen as it is now and presents it.
 void drawView(View& view, const ConsoleMemory& console, bool blinkOn);
 // The renderer lost its textures (a device reset): they are made afresh.

@@ -71,7 +71,9 @@ KeyMeaning meaningOfKeyDown(const KeyDown& key) {
     }
 
     if (code >= keyUsage::f1 && code <= keyUsage::f12) {
-        const std::string name = "F" + std::to_string(code - keyUsage::f1 + 1);
+        // Appended: g++ 12 warns falsely (-Wrestrict) about "F" + text.
+        std::string name(1, 'F');
+        name += std::to_string(code - keyUsage::f1 + 1);
         const bool low = code <= keyUsage::f10;
         if (key.leftAlt) return low ? named("Alt-" + name) : press;
         if (key.ctrl) return low ? named("Ctrl-" + name) : press;

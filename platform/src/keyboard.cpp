@@ -168,7 +168,8 @@ std::optional<KeyEntry> keyForName(std::string_view name) {
     }
     auto functionKey = [](std::string_view rest, std::uint8_t firstScan) -> std::optional<KeyEntry> {
         for (int k = 1; k <= 10; ++k) {
-            if (rest == "F" + std::to_string(k)) {
+            // Compared in parts: g++ 12 warns falsely (-Wrestrict) about "F" + text.
+            if (rest.starts_with('F') && rest.substr(1) == std::to_string(k)) {
                 return KeyEntry{static_cast<std::uint8_t>(firstScan + k - 1), extendedMark};
             }
         }

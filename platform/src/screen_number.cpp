@@ -49,14 +49,17 @@ DecimalDigits roundedDigits(float magnitude) {
     return {std::to_string(kept), pointExponent - (count - 1)};
 }
 
+// The texts are built by appending only: g++ 12 at -O3 takes a string put in
+// front of another for an overlapping copy and warns (-Wrestrict) falsely.
 std::string exponentForm(const DecimalDigits& d) {
     std::string text(1, d.digits[0]);
-    if (d.digits.size() > 1) text += "." + d.digits.substr(1);
+    if (d.digits.size() > 1) text.append(1, '.').append(d.digits, 1);
     const int power = d.exponent + static_cast<int>(d.digits.size()) - 1;
     text += power < 0 ? "E-" : "E+";
-    std::string magnitude = std::to_string(power < 0 ? -power : power);
-    if (magnitude.size() < 2) magnitude.insert(0, "0");
-    return text + magnitude;
+    const int magnitude = power < 0 ? -power : power;
+    if (magnitude < 10) text += '0';
+    text += std::to_string(magnitude);
+    return text;
 }
 
 std::string plainForm(const DecimalDigits& d) {
@@ -64,11 +67,19 @@ std::string plainForm(const DecimalDigits& d) {
     const int e = d.exponent;
     if (e >= 0) return d.digits + std::string(static_cast<std::size_t>(e), '0');
     if (e + k >= 1) {
-        std::string text = d.digits;
-        text.insert(static_cast<std::size_t>(k + e), ".");
+        std::string text = d.digits.substr(0, static_cast<std::size_t>(k + e));
+        text.append(1, '.').append(d.digits, static_cast<std::size_t>(k + e));
         return text;
     }
-    return "." + std::string(static_cast<std::size_t>(-(e + k)), '0') + d.digits;
+    std::string text(1, '.');
+    text.append(static_cast<std::size_t>(-(e + k)), '0').append(d.digits);
+    return text;
+}
+
+std::string withSign(float value, const std::string& magnitude) {
+    std::string text(1, value < 0 ? '-' : ' ');
+    text.append(magnitude).append(1, ' ');
+    return text;
 }
 
 }  // namespace
@@ -77,17 +88,16 @@ std::string numberText(float value) {
     // No number of the game is ever infinite or not a number; should one
     // arise, it still gets a readable text.
     if (std::isnan(value)) return " NaN ";
-    const std::string sign = value < 0 ? "-" : " ";
-    if (std::isinf(value)) return sign + "Inf ";
+    if (std::isinf(value)) return withSign(value, "Inf");
     if (value == 0) return " 0 ";
     // Whole numbers of up to 7 digits need no rounding: the score line
     // prints one on every pass of the play loop.
     if (std::fabs(value) < 1e7f && std::trunc(value) == value) {
-        return sign + std::to_string(static_cast<std::int32_t>(std::fabs(value))) + " ";
+        return withSign(value, std::to_string(static_cast<std::int32_t>(std::fabs(value))));
     }
 
     const DecimalDigits d = roundedDigits(std::fabs(value));
     const int k = static_cast<int>(d.digits.size());
     const bool plain = d.exponent >= -7 && d.exponent <= 7 && d.exponent + k <= 7;
-    return sign + (plain ? plainForm(d) : exponentForm(d)) + " ";
+    return withSign(value, plain ? plainForm(d) : exponentForm(d));
 }

@@ -1,0 +1,87 @@
+#include "launcher/options.h"
+
+#include <charconv>
+
+namespace {
+
+// "1" to "4", nothing else: not "01", not "+2", not "3x".
+bool readHouse(std::string_view text, int& house) {
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || text.size() != 1 || value < 1 || value > 4)
+        return false;
+    house = value;
+    return true;
+}
+
+}  // namespace
+
+ParsedOptions parseOptions(std::span<const std::string_view> words) {
+    ParsedOptions parsed;
+    LaunchOptions& options = parsed.options;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        std::string_view word = words[i];
+        if (word == "--help" || word == "-h") {
+            options.action = LaunchOptions::Action::Help;
+        } else if (word == "--version") {
+            if (options.action != LaunchOptions::Action::Help) options.action = LaunchOptions::Action::Version;
+        } else if (word == "--fullscreen") {
+            options.fullScreen = true;
+        } else if (word == "--house" || word.starts_with("--house=")) {
+            std::string_view value;
+            if (word == "--house") {
+                if (i + 1 == words.size()) {
+                    parsed.error = "--house needs a number from 1 to 4";
+                    return parsed;
+                }
+                value = words[++i];
+            } else {
+                value = word.substr(8);
+            }
+            if (!readHouse(value, options.house)) {
+                parsed.error = "--house takes a number from 1 to 4, not '" + std::string(value) + "'";
+                return parsed;
+            }
+        } else if (word.starts_with('-')) {
+            parsed.error = "unknown option '" + std::string(word) + "' (glimmerthief --help lists them)";
+            return parsed;
+        } else {
+            parsed.error = "unexpected argument '" + std::string(word) + "' (glimmerthief --help lists the options)";
+            return parsed;
+        }
+    }
+    return parsed;
+}
+
+std::string helpText() {
+    return R"(usage: glimmerthief [--house N] [--fullscreen]
+       glimmerthief --help | --version
+
+A robber in a dark house: take every jewel and leave through the window.
+The game opens its own window at house 1, after the title and credits.
+
+Options:
+  --house N     start at house N (1 to 4); a won house goes on to the next
+  --fullscreen  start with the window full screen
+  --help        show this text and end
+  --version     show the version and end
+
+Keys:
+  w a s d       walk up, left, down, right (lower case only)
+  Space         leave the credits
+  Esc           end the house (a house started by the one before it starts again)
+  Alt+Enter     full screen on and off
+  Print Screen  save the screen as a PNG in the pictures folder; the title says where
+
+How to quit: close the window. That ends every program of the game within a
+second; so does Ctrl-C in the terminal it was started from.
+
+Environment:
+  DISPLAY, WAYLAND_DISPLAY  the desktop to open the window on (one is needed)
+  SDL_VIDEODRIVER           x11 or wayland, to choose when both are there
+  SDL_RENDER_DRIVER         how the window draws (software, opengl, ...)
+  XDG_CONFIG_HOME, HOME     where user-dirs.dirs names the pictures folder
+  XDG_PICTURES_DIR          the pictures folder, when user-dirs.dirs names none
+  COMSPEC                   another command interpreter for the game's programs
+)";
+}
