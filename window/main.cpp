@@ -153,8 +153,9 @@ int main(int argc, char** argv) {
     }
     // The window decides itself what Ctrl-C, a hang-up and a kill request do.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint("SDL_VIDEO_X11_WMCLASS", windowClass);
-    SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", windowClass);
+    // SDL 2.26 reads these from the environment only; one set by hand wins.
+    setenv("SDL_VIDEO_X11_WMCLASS", windowClass, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", windowClass, 0);
     catchStopSignals();
 
     const char* x11 = std::getenv("DISPLAY");

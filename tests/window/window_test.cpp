@@ -100,10 +100,18 @@ protected:
         if (window_ > 0 && !waitExit(window_, 0ms)) killProcess(window_);
     }
 
-    pid_t startWindow(std::vector<std::string> arguments, Environment changes = {}) {
+    // The folder settings of the test's own user never count: its home is
+    // the test's folder, with no settings in it.
+    pid_t startWindow(std::vector<std::string> arguments, Environment changes = {},
+                      const std::string& workingFolder = "") {
         arguments.insert(arguments.begin(), program("glt-window"));
-        changes.emplace_back("XDG_PICTURES_DIR", folder_.folder());
-        window_ = startProcess(arguments, changes, output_, errors_);
+        for (auto [name, value] : Environment{{"HOME", folder_.folder()},
+                                              {"XDG_CONFIG_HOME", ""},
+                                              {"XDG_PICTURES_DIR", folder_.folder()}}) {
+            bool given = std::any_of(changes.begin(), changes.end(), [&](const auto& c) { return c.first == name; });
+            if (!given) changes.emplace_back(name, value);
+        }
+        window_ = startProcess(arguments, changes, output_, errors_, workingFolder);
         return window_;
     }
 
@@ -123,6 +131,19 @@ protected:
             return chain.size() == 2;
         }, 5000ms);
         return chain;
+    }
+
+    // The screenshot that the window saved in a folder and named on standard error.
+    std::string savedScreenshot(const std::string& folder) {
+        std::string saved;
+        waitUntil([&] {
+            for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+                std::string name = entry.path().filename().string();
+                if (name.starts_with("glimmerthief-") && name.ends_with(".png")) saved = entry.path().string();
+            }
+            return !saved.empty() && readFile(errors_).find(saved) != std::string::npos;
+        }, 3000ms);
+        return saved;
     }
 
     std::optional<Picture> shot() { return screenshot(windowId_, folder_.path("shot.png")); }
@@ -171,14 +192,8 @@ TEST_F(WindowTest, GraphicsFillTheLargestFourByThreeRectangleAndPrintScreenSaves
     }));
 
     ASSERT_TRUE(pressKeys(windowId_, "Print"));
-    std::string saved;
-    ASSERT_TRUE(waitUntil([&] {
-        for (const auto& entry : std::filesystem::directory_iterator(folder_.folder())) {
-            std::string name = entry.path().filename().string();
-            if (name.starts_with("glimmerthief-") && name.ends_with(".png")) saved = entry.path().string();
-        }
-        return !saved.empty() && readFile(errors_).find(saved) != std::string::npos;
-    }, 3000ms)) << readFile(errors_);
+    std::string saved = savedScreenshot(folder_.folder());
+    ASSERT_FALSE(saved.empty()) << readFile(errors_);
     auto picture = readPng(saved);
     ASSERT_TRUE(picture);
     ASSERT_EQ(picture->width, 320);
@@ -186,6 +201,64 @@ TEST_F(WindowTest, GraphicsFillTheLargestFourByThreeRectangleAndPrintScreenSaves
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 320; ++x)
             ASSERT_EQ(picture->at(x, y), paletteColour(blocks[y / 100][x / 80])) << x << "," << y;
+    }
+}
+
+TEST_F(WindowTest, PrintScreenSavesInThePlayersPicturesFolderAndTheTitleSaysWhere) {
+    std::string home = folder_.path("home");
+    struct Case {
+        const char* what;
+        std::string configHome;  // where user-dirs.dirs is written ("" for none)
+        std::string userDirs;    // its text
+        bool picturesExists;     // whether ~/Pictures is there
+        std::string expected;    // the folder the shot lands in
+    };
+    const std::vector<Case> cases = {
+        {"the folder settings in $XDG_CONFIG_HOME, escapes and all", folder_.path("config"),
+         "# written by hand\nXDG_MUSIC_DIR=\"$HOME/Music\"\n  XDG_PICTURES_DIR = \"$HOME/My \\\"Shots\\\"\"\n", true,
+         home + "/My \"Shots\""},
+        {"the folder settings in ~/.config, an absolute folder", home + "/.config",
+         "XDG_PICTURES_DIR=\"" + folder_.path("absolute") + "\"\n", false, folder_.path("absolute")},
+        {"settings that name a missing folder: ~/Pictures", home + "/.config",
+         "XDG_PICTURES_DIR=\"$HOME/Gone\"\n", true, home + "/Pictures"},
+        {"settings that turn the folder off and no ~/Pictures: the current folder", home + "/.config",
+         "XDG_PICTURES_DIR=\"$HOME/\"\n", false, folder_.path("here")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(home);
+        std::filesystem::create_directories(home);
+        std::filesystem::create_directories(c.expected);
+        std::filesystem::create_directories(folder_.path("here"));
+        if (c.picturesExists) std::filesystem::create_directories(home + "/Pictures");
+        if (!c.configHome.empty()) {
+            std::filesystem::create_directories(c.configHome);
+            std::ofstream(c.configHome + "/user-dirs.dirs") << c.userDirs;
+        }
+        // A $XDG_PICTURES_DIR only counts where the settings name no folder.
+        Environment environment = {{"HOME", home},
+                                   {"XDG_CONFIG_HOME", c.configHome == home + "/.config" ? "" : c.configHome},
+                                   {"XDG_PICTURES_DIR", ""}};
+        ASSERT_GT(startWindow({testProgram("window-screen"), "graphics"}, environment, folder_.path("here")), 0);
+        windowId_ = findWindow();
+        ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
+        ASSERT_TRUE(pressKeys(windowId_, "Print"));
+        std::string saved = savedScreenshot(c.expected);
+        ASSERT_FALSE(saved.empty()) << readFile(errors_);
+        EXPECT_TRUE(readPng(saved)) << saved;
+
+        // A player who started the game from a menu sees it in the title, for a while.
+        auto title = commandOutput("xdotool getwindowname " + windowId_);
+        ASSERT_TRUE(title);
+        EXPECT_EQ(*title, "Glimmerthief: screenshot saved to " + saved + "\n");
+        if (&c == &cases.front()) {
+            EXPECT_TRUE(waitUntil([&] {
+                return commandOutput("xdotool getwindowname " + windowId_) == "Glimmerthief\n";
+            }, 8000ms));
+        }
+        ASSERT_TRUE(closeWindow(windowId_));
+        EXPECT_EQ(waitExit(window_, 2000ms), 0);
+        ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 3000ms));
     }
 }
 
@@ -441,31 +514,89 @@ TEST_F(WindowTest, AKeyShowsOnTheScreenWithinAFewMilliseconds) {
     EXPECT_LT(latencies.back(), 200.0);
 }
 
+// The programs a process started, by /proc.
+std::vector<pid_t> childrenOf(pid_t pid) {
+    std::vector<pid_t> children;
+    std::istringstream list(readFile("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children"));
+    for (pid_t child; list >> child;) children.push_back(child);
+    return children;
+}
+
+std::string programOf(pid_t pid) {
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).string();
+}
+
 TEST_F(WindowTest, InstalledGameStartsFromItsCommandInItsWindow) {
     // Any prefix, a blank in it included.
     std::string prefix = folder_.path("game prefix");
     ASSERT_TRUE(commandOutput("'" GLT_CMAKE "' --install '" GLT_BUILD_DIR "' --prefix '" + prefix + "' >/dev/null"));
-    for (const char* file : {"bin/glimmerthief", "lib/glimmerthief/GLT1", "lib/glimmerthief/GLT2",
-                             "lib/glimmerthief/GLT3", "lib/glimmerthief/GLT4", "lib/glimmerthief/Intro",
-                             "lib/glimmerthief/COMMAND.COM", "lib/glimmerthief/glt-window"})
-        EXPECT_EQ(access((prefix + "/" + file).c_str(), X_OK), 0) << file;
+    std::string programs = prefix + "/libexec/glimmerthief/";
+    for (const char* file : {"GLT1", "GLT2", "GLT3", "GLT4", "Intro", "COMMAND.COM", "glt-window"})
+        EXPECT_EQ(access((programs + file).c_str(), X_OK), 0) << file;
+    EXPECT_EQ(access((prefix + "/bin/glimmerthief").c_str(), X_OK), 0);
+    for (const char* file : {"man/man6/glimmerthief.6.gz", "doc/glimmerthief/copyright", "doc/glimmerthief/changelog.gz",
+                             "metainfo/org.glimmerthief.Glimmerthief.metainfo.xml",
+                             "icons/hicolor/scalable/apps/glimmerthief.svg"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/share/" + file)) << file;
     std::string entry = readFile(prefix + "/share/applications/glimmerthief.desktop");
     EXPECT_NE(entry.find("\nExec=\"" + prefix + "/bin/glimmerthief\"\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nIcon=glimmerthief\n"), std::string::npos) << entry;
-    // The robber, six times enlarged in a 64x64 square: his green body, his blue arm.
-    auto icon = readPng(prefix + "/share/icons/hicolor/64x64/apps/glimmerthief.png");
-    ASSERT_TRUE(icon);
-    EXPECT_EQ(icon->width, 64);
-    EXPECT_EQ(icon->at(2 + 6 * 4 + 3, 2 + 6 * 5 + 3), paletteColour(2));
-    EXPECT_EQ(icon->at(2 + 3, 2 + 6 * 6 + 3), paletteColour(1));
+    EXPECT_NE(entry.find("\nStartupWMClass=glimmerthief\n"), std::string::npos) << entry;
+    // The robber at every size, enlarged by the largest whole factor and
+    // centred: his green body, his blue arm.
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        SCOPED_TRACE(size);
+        std::string path = prefix + "/share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) +
+                           "/apps/glimmerthief.png";
+        auto icon = readPng(path);
+        ASSERT_TRUE(icon) << path;
+        EXPECT_EQ(icon->width, size);
+        EXPECT_EQ(icon->height, size);
+        int factor = size / 10;
+        int margin = (size - 10 * factor) / 2;
+        EXPECT_EQ(icon->at(margin + factor * 4, margin + factor * 5), paletteColour(2));
+        EXPECT_EQ(icon->at(margin, margin + factor * 6), paletteColour(1));
+    }
 
-    ASSERT_GT(window_ = startProcess({prefix + "/bin/glimmerthief"}, {}, output_, errors_), 0);
-    windowId_ = findWindow();
-    ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
-    EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(window_) + "/exe"),
-              prefix + "/lib/glimmerthief/glt-window");
-    ASSERT_TRUE(closeWindow(windowId_));
-    EXPECT_EQ(waitExit(window_, 1500ms), 0) << readFile(errors_);
+    struct Case {
+        std::vector<std::string> options;
+        const char* program;  // the level program the window runs
+        bool fullScreen;
+    };
+    for (const Case& c : {Case{{}, "GLT1", false}, Case{{"--house", "3", "--fullscreen"}, "GLT3", true}}) {
+        SCOPED_TRACE(c.program);
+        std::string requests = folder_.path("requests");
+        pid_t watcher = startProcess({testProgram("window-requests"), "30"}, {}, requests, folder_.path("watcher"));
+        ASSERT_GT(watcher, 0);
+        ASSERT_TRUE(waitUntil([&] { return readFile(requests).starts_with("ready\n"); }, 3000ms));
+        std::vector<std::string> command = {prefix + "/bin/glimmerthief"};
+        command.insert(command.end(), c.options.begin(), c.options.end());
+        ASSERT_GT(window_ = startProcess(command, {}, output_, errors_), 0);
+        windowId_ = findWindow();
+        ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
+        EXPECT_EQ(programOf(window_), programs + "glt-window");
+        std::vector<pid_t> children;
+        waitUntil([&] { return (children = childrenOf(window_)).size() == 1; }, 3000ms);
+        ASSERT_EQ(children.size(), 1u);
+        EXPECT_EQ(programOf(children.front()), programs + c.program);
+        // The class the menu entry names, so that the dock shows the game's icon.
+        EXPECT_EQ(commandOutput("xprop -id " + windowId_ + " WM_CLASS"),
+                  "WM_CLASS(STRING) = \"glimmerthief\", \"glimmerthief\"\n");
+        // Full screen is asked of the window manager as the window appears;
+        // Xvfb has none to grant it, window-requests sees the request.
+        char id[32];
+        std::snprintf(id, sizeof id, "0x%lx ", std::stoul(windowId_));
+        std::string asked = std::string(id) + "add _NET_WM_STATE_FULLSCREEN";
+        EXPECT_EQ(waitUntil([&] { return readFile(requests).find(asked) != std::string::npos; },
+                            c.fullScreen ? 3000ms : 300ms),
+                  c.fullScreen)
+            << readFile(requests);
+        killProcess(watcher);
+        ASSERT_TRUE(closeWindow(windowId_));
+        EXPECT_EQ(waitExit(window_, 1500ms), 0) << readFile(errors_);
+        ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 3000ms));
+    }
 }
 
 }  // namespace
@@ -494,5 +625,46 @@ TEST(WindowWithoutDisplay, WithoutAProgramShowsUsage) {
     pid_t pid = startProcess({program("glt-window")}, {}, folder.path("out"), folder.path("err"));
     ASSERT_GT(pid, 0);
     EXPECT_EQ(waitExit(pid, 5000ms), 2);
-    EXPECT_TRUE(readFile(folder.path("err")).starts_with("usage: glt-window PROGRAM"));
+    EXPECT_TRUE(readFile(folder.path("err")).starts_with("usage: glt-window [--fullscreen] PROGRAM"));
+}
+
+// The command's words that need no display, and its errors, each one line.
+TEST(GlimmerthiefCommand, HelpAndVersionNeedNoDisplayAndBadWordsGetOneLine) {
+    TempFolder folder;
+    struct Case {
+        std::vector<std::string> words;
+        int status;
+        std::string outputStart;
+        std::string errors;
+        std::vector<std::string> mentions = {};  // in the output
+    };
+    const std::vector<Case> cases = {
+        {{"--help"}, 0, "usage: glimmerthief [--house N] [--fullscreen]\n", "",
+         {"w a s d", "Esc", "Print Screen", "How to quit: close the window", "DISPLAY", "COMSPEC"}},
+        {{"--version"}, 0, "glimmerthief " GLT_VERSION "\n", ""},
+        {{"--house", "7"}, 2, "", "glimmerthief: --house takes a number from 1 to 4, not '7'\n"},
+        {{"--bogus"}, 2, "", "glimmerthief: unknown option '--bogus' (glimmerthief --help lists them)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words.front());
+        std::vector<std::string> command = {program("glimmerthief")};
+        command.insert(command.end(), c.words.begin(), c.words.end());
+        pid_t pid = startProcess(command, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, folder.path("out"),
+                                 folder.path("err"));
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(waitExit(pid, 5000ms), c.status);
+        std::string output = readFile(folder.path("out"));
+        EXPECT_TRUE(output.starts_with(c.outputStart)) << output;
+        for (const auto& topic : c.mentions) EXPECT_NE(output.find(topic), std::string::npos) << topic;
+        EXPECT_EQ(readFile(folder.path("err")), c.errors);
+    }
+
+    // A command that finds no game beside it says so and starts nothing.
+    std::string lonely = folder.path("glimmerthief");
+    std::filesystem::copy_file(program("glimmerthief"), lonely);
+    pid_t pid = startProcess({lonely}, {}, folder.path("out"), folder.path("err"));
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(waitExit(pid, 5000ms), 1);
+    EXPECT_EQ(readFile(folder.path("err")),
+              "glimmerthief: the game's programs are not installed beside this command\n");
 }

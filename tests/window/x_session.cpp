@@ -45,7 +45,7 @@ std::optional<Picture> readPng(const std::string& path) {
 
 std::string missingTools() {
     std::string missing;
-    for (const char* tool : {"Xvfb", "xdotool", "import"}) {
+    for (const char* tool : {"Xvfb", "xdotool", "import", "xprop"}) {
         std::string probe = std::string("command -v ") + tool + " >/dev/null 2>&1";
         if (std::system(probe.c_str()) != 0) missing += std::string(missing.empty() ? "" : ", ") + tool;
     }
@@ -109,7 +109,8 @@ TempFolder::~TempFolder() {
 }
 
 pid_t startProcess(const std::vector<std::string>& arguments, const Environment& changes,
-                   const std::string& outputFile, const std::string& errorFile) {
+                   const std::string& outputFile, const std::string& errorFile,
+                   const std::string& workingFolder) {
     std::vector<std::string> variables;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         std::string_view text(*entry);
@@ -134,6 +135,7 @@ pid_t startProcess(const std::vector<std::string>& arguments, const Environment&
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
     pid_t pid = -1;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);

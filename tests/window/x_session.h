@@ -63,9 +63,11 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 
 // Starts a program with this process's environment less GLT_CONSOLE,
 // GLT_DISPLAY and WAYLAND_DISPLAY, plus (or, with an empty value, less) the
-// given variables; standard input /dev/null, output and error to files.
+// given variables; standard input /dev/null, output and error to files; in
+// the given working folder, or the test's own.
 pid_t startProcess(const std::vector<std::string>& arguments, const Environment& changes,
-                   const std::string& outputFile, const std::string& errorFile);
+                   const std::string& outputFile, const std::string& errorFile,
+                   const std::string& workingFolder = "");
 // The exit status, or nullopt when it has not ended in time.
 std::optional<int> waitExit(pid_t pid, std::chrono::milliseconds timeout);
 // Neither running nor a zombie waiting to be reaped.
