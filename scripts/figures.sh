@@ -18,10 +18,8 @@ moves=$((quick ? 1000 : 3000))
 starts=$((quick ? 100 : 300))
 photons=$((quick ? 100 : 300))
 
-# GCC 12 warns falsely (-Wrestrict) about string concatenation at -O3, and
-# warnings are errors: Release here is -O2.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-  -DGLT_BUILD_TESTS=OFF -DGLT_BUILD_BENCH=ON >/dev/null
+# The Release build that players get from a package.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLT_BUILD_TESTS=OFF -DGLT_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" >/dev/null
 bin=$build/bin
 bench=$build/bench/bin

@@ -15,7 +15,8 @@ fuzz_seconds=${GLT_FUZZ_SECONDS:-30}
 # Sanitizers need dynamically linked programs, and -O1 is what they are made
 # for (at -O2, GCC 12 with ASan once reported a check of the screen tests
 # with the operands of another, a failure that no other build shows).
-common=(-G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLT_BUILD_BENCH=OFF -DGLT_STATIC_PROGRAMS=OFF)
+common=(-G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLT_BUILD_TESTS=ON -DGLT_BUILD_BENCH=OFF -DGLT_STATIC_PROGRAMS=OFF
+        -DGLT_WERROR=ON)
 optimise="-O1 -g"
 
 step() { printf '\n== %s\n' "$*"; }
