@@ -17,6 +17,7 @@
 
 #include "interpreter/command_line.h"
 #include "platform/descriptors.h"
+#include "platform/program.h"
 
 namespace {
 
@@ -27,19 +28,11 @@ constexpr std::string_view ownName = "COMMAND.COM";
     std::exit(1);
 }
 
-std::string ownFolder() {
-    std::string path(4096, '\0');
-    ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= path.size()) return {};
-    path.resize(static_cast<std::size_t>(length));
-    return path.substr(0, path.rfind('/'));
-}
-
 // The folders to look in: the interpreter's own, then every absolute folder of
 // PATH. The current folder and relative entries never count.
 std::vector<std::string> searchFolders() {
     std::vector<std::string> folders;
-    if (std::string own = ownFolder(); !own.empty()) folders.push_back(own);
+    if (std::string own = runningProgramFolder(); !own.empty()) folders.push_back(own);
     const char* path = std::getenv("PATH");
     std::string_view rest = path == nullptr ? std::string_view() : std::string_view(path);
     while (!rest.empty()) {

@@ -14,20 +14,13 @@
 #include <vector>
 
 #include "launcher/options.h"
+#include "platform/program.h"
 
 namespace {
 
-std::string ownFolder() {
-    std::string path(4096, '\0');
-    ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= path.size()) return {};
-    path.resize(static_cast<std::size_t>(length));
-    return path.substr(0, path.rfind('/'));
-}
-
 // The folder of glt-window and the level programs, or empty when none is found.
 std::string programFolder() {
-    std::string own = ownFolder();
+    std::string own = runningProgramFolder();
     if (own.empty()) return {};
     std::string installed = GLT_PROGRAMS_FROM_COMMAND;
     for (const std::string& folder : {installed.starts_with('/') ? installed : own + "/" + installed, own}) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/data.h"
@@ -32,3 +33,8 @@ void runProgramAndWait(std::string_view command, Where where = Where::current())
 struct ConsoleMemory;
 // The console this program draws into and reads keys from (after startProgram).
 ConsoleMemory& programConsole();
+
+// The folder that holds the running program, from the system's record of it
+// (never the current folder, never PATH), without a trailing slash; empty
+// when the system cannot say.
+std::string runningProgramFolder();

@@ -44,11 +44,11 @@ std::string runningProgram() {
     return path;
 }
 
-// The folder that holds the running program: the game's programs, the
-// interpreter and the window all live there.
+// The folder that holds the running program, with a slash: the game's
+// programs, the interpreter and the window all live there.
 std::string programFolder() {
-    std::string path = runningProgram();
-    return path.substr(0, path.rfind('/') + 1);
+    std::string folder = runningProgramFolder();
+    return folder.ends_with('/') ? folder : folder + "/";
 }
 
 bool isExecutableFile(const std::string& path) {
@@ -115,6 +115,13 @@ std::string interpreterPath() {
 }
 
 }  // namespace
+
+std::string runningProgramFolder() {
+    std::string path = runningProgram();
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {};
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
 
 ProgramState& programState() {
     static ProgramState state;

@@ -559,6 +559,14 @@ TEST_F(WindowTest, InstalledGameStartsFromItsCommandInItsWindow) {
         EXPECT_EQ(icon->at(margin, margin + factor * 6), paletteColour(1));
     }
 
+    // The same robber drawn to scale: a row of runs, crisp; his green body runs 6 wide.
+    std::string svg = readFile(prefix + "/share/icons/hicolor/scalable/apps/glimmerthief.svg");
+    EXPECT_NE(svg.find("shape-rendering=\"crispEdges\""), std::string::npos) << svg;
+    char body[80];
+    std::snprintf(body, sizeof body, "<rect x=\"2\" y=\"5\" width=\"6\" height=\"1\" fill=\"#%02x%02x%02x\"/>",
+                  paletteColour(2).r, paletteColour(2).g, paletteColour(2).b);
+    EXPECT_NE(svg.find(body), std::string::npos) << svg;
+
     struct Case {
         std::vector<std::string> options;
         const char* program;  // the level program the window runs
