@@ -91,13 +91,9 @@ void expireNotice(Session& session, Clock::time_point now) {
 
 void takeScreenshot(Session& session, bool blinkOn) {
     Screenshot shot = saveScreenshot(*session.console, blinkOn);
-    if (shot.error.empty()) {
-        std::fprintf(stderr, "glt-window: screenshot saved to %s\n", shot.path.c_str());
-        showNotice(session, "screenshot saved to " + shot.path);
-    } else {
-        std::fprintf(stderr, "glt-window: no screenshot: %s\n", shot.error.c_str());
-        showNotice(session, "no screenshot: " + shot.error);
-    }
+    std::string notice = shot.error.empty() ? "screenshot saved to " + shot.path : "no screenshot: " + shot.error;
+    showNotice(session, notice);
+    std::fprintf(stderr, "glt-window: %s\n", notice.c_str());
 }
 
 bool isFullScreenToggle(const SDL_KeyboardEvent& key) {

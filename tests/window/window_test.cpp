@@ -248,9 +248,9 @@ TEST_F(WindowTest, PrintScreenSavesInThePlayersPicturesFolderAndTheTitleSaysWher
         EXPECT_TRUE(readPng(saved)) << saved;
 
         // A player who started the game from a menu sees it in the title, for a while.
-        auto title = commandOutput("xdotool getwindowname " + windowId_);
-        ASSERT_TRUE(title);
-        EXPECT_EQ(*title, "Glimmerthief: screenshot saved to " + saved + "\n");
+        std::string said = "Glimmerthief: screenshot saved to " + saved + "\n";
+        EXPECT_TRUE(waitUntil([&] { return commandOutput("xdotool getwindowname " + windowId_) == said; }, 3000ms))
+            << commandOutput("xdotool getwindowname " + windowId_).value_or("no title");
         if (&c == &cases.front()) {
             EXPECT_TRUE(waitUntil([&] {
                 return commandOutput("xdotool getwindowname " + windowId_) == "Glimmerthief\n";
