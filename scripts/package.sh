@@ -30,6 +30,9 @@ done
 version=$(sed -n 's/^project(Glimmerthief VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ "$("$prefix/games/glimmerthief" --version)" = "glimmerthief $version" ] ||
   { echo "the installed command does not say version $version" >&2; exit 1; }
+# Without a display the command still finds its window, which says so.
+said=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/games/glimmerthief" 2>&1 || true)
+[[ $said == "glt-window: no display"* ]] || { echo "the installed command does not find its window: $said" >&2; exit 1; }
 desktop-file-validate "$prefix/share/applications/glimmerthief.desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/org.glimmerthief.Glimmerthief.metainfo.xml"
 rsvg-convert -w 64 "$prefix/share/icons/hicolor/scalable/apps/glimmerthief.svg" -o "$work/icon.png"
