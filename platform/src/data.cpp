@@ -1,11 +1,11 @@
 #include "platform/data.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string>
 
 #include "platform/errors.h"
+#include "platform/float_text.h"
 #include "platform/src/state.h"
 
 namespace {
@@ -51,13 +51,12 @@ DataRead readDataNumber(std::span<const DataLine> data, DataPosition& position) 
     std::string_view rest = text.substr(at);
     std::size_t length = numberLength(rest);
     if (length == 0) return {0, RunTimeError::SyntaxError};
-    // from_chars takes no leading '+'.
+    // The float reader takes no leading '+'.
     std::string_view number = rest.substr(0, length);
     if (number.front() == '+') number.remove_prefix(1);
-    float value = 0;
-    auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (ec == std::errc::result_out_of_range) return {0, RunTimeError::Overflow};
-    if (ec != std::errc{} || end != number.data() + number.size()) return {0, RunTimeError::SyntaxError};
+    const FloatRead read = readFloat(number);
+    if (read.error == std::errc::result_out_of_range) return {0, RunTimeError::Overflow};
+    if (read.error != std::errc{} || read.used != number.size()) return {0, RunTimeError::SyntaxError};
 
     at += length;
     if (at == text.size()) {
@@ -67,7 +66,7 @@ DataRead readDataNumber(std::span<const DataLine> data, DataPosition& position) 
     } else {
         return {0, RunTimeError::SyntaxError};
     }
-    return {value, std::nullopt};
+    return {read.value, std::nullopt};
 }
 
 DataPosition dataLinePosition(std::span<const DataLine> data, std::uint16_t k) {

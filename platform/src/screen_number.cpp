@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <system_error>
 
+#include "platform/float_text.h"
 #include "platform/screen.h"
 
 namespace {
@@ -21,11 +22,9 @@ struct DecimalDigits {
 // The magnitude rounded at the 7th significant digit, half up on its exact
 // decimal expansion.
 DecimalDigits roundedDigits(float magnitude) {
-    char buffer[exactDigits + 16];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                      std::chars_format::scientific, exactDigits);
+    const std::string scientific = scientificText(magnitude, exactDigits);
     // "d.ddd...e+XX": the leading digit, the point, the rest, the exponent.
-    std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    std::string_view text(scientific);
     const std::size_t mark = text.find('e');
     std::string all(1, text[0]);
     all += text.substr(2, mark - 2);
