@@ -102,8 +102,8 @@ void move(benchmark::State& state) {
     float from = 10;
     float to = 20;
     for (auto _ : state) {
-        putImage(to, 10, tileImages[robberPicture], PutMode::Copy);
-        putImage(from, 10, tileImages[static_cast<int>(TileCode::Floor)], PutMode::Copy);
+        putImage(to, 10, game.tileImages[robberPicture], PutMode::Copy);
+        putImage(from, 10, game.tileImages[static_cast<int>(TileCode::Floor)], PutMode::Copy);
         std::swap(from, to);
     }
 }
@@ -122,7 +122,7 @@ BENCHMARK(printScore)->Arg(0)->Arg(110)->Arg(1234567);
 void putPicture(benchmark::State& state) {
     showBoard();
     const auto mode = static_cast<PutMode>(state.range(0));
-    for (auto _ : state) putImage(150, 100, tileImages[robberPicture], mode);
+    for (auto _ : state) putImage(150, 100, game.tileImages[robberPicture], mode);
 }
 BENCHMARK(putPicture)
     ->Arg(static_cast<int>(PutMode::Copy))

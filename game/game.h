@@ -33,13 +33,31 @@ struct LevelGrid {
 // What happens when the robber stands on the Window with every jewel.
 using WinAction = std::function<void()>;
 
-// The program-wide state of a level program.
-extern std::array<PictureStore, 8> tileImages;  // 1-7; 0 is never used
-extern LevelGrid levelGrid;
-extern float robberX;
-extern float robberY;
-extern float score;
-extern KeyText lastKey;
+// The program-wide state of a level program, all in one place: a program that
+// runs another as a nested call (in the browser, where one module holds the
+// whole chain) sets its own aside for the call and finds it untouched after.
+struct GameState {
+    std::array<PictureStore, 8> tileImages{};  // 1-7; 0 is never used
+    LevelGrid levelGrid{};
+    float robberX = 0;
+    float robberY = 0;
+    float score = 0;
+    KeyText lastKey;
+};
+extern GameState game;
+
+// For the life of a level program: a fresh game state, and the one it found
+// (its caller's, in a nested call) put back when the program ends.
+class OwnGameState {
+public:
+    OwnGameState();
+    ~OwnGameState();
+    OwnGameState(const OwnGameState&) = delete;
+    OwnGameState& operator=(const OwnGameState&) = delete;
+
+private:
+    GameState caller_;
+};
 
 // Plots each picture at (1, 1)-(10, 10) from the constant data and captures it.
 void buildTileImages();

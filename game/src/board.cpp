@@ -2,8 +2,6 @@
 #include "game/game.h"
 #include "platform/system.h"
 
-LevelGrid levelGrid{};
-
 namespace {
 
 bool onGrid(int column, int row) {
@@ -16,7 +14,7 @@ void loadLevelGrid(std::span<const DataLine> levelMap) {
     seekDataLine(levelMap.front().number);
     for (float row = 0; row < mapRows; ++row) {
         for (float column = 0; column < mapColumns; ++column) {
-            levelGrid.cells[roundToInteger(row)][roundToInteger(column)] = nextDataNumber();
+            game.levelGrid.cells[roundToInteger(row)][roundToInteger(column)] = nextDataNumber();
         }
     }
 }
@@ -27,13 +25,13 @@ float cellAt(float column, float row) {
     // The robber on an Entry or Window in the outer wall looks one cell
     // beyond the grid: that cell is Outside and blocks him.
     if (!onGrid(c, r)) return codeValue(TileCode::Outside);
-    return levelGrid.cells[r][c];
+    return game.levelGrid.cells[r][c];
 }
 
 void setCell(float column, float row, float code) {
     const int c = roundToInteger(column);
     const int r = roundToInteger(row);
-    if (onGrid(c, r)) levelGrid.cells[r][c] = code;
+    if (onGrid(c, r)) game.levelGrid.cells[r][c] = code;
 }
 
 void drawBoard() {
@@ -43,7 +41,7 @@ void drawBoard() {
             // Each picture code on its own test; any other code stays black.
             for (int k = 1; k < robberPicture; ++k) {
                 if (code == static_cast<float>(k)) {
-                    putImage(cellSize * column, cellSize * row, tileImages[k], PutMode::ExclusiveOr);
+                    putImage(cellSize * column, cellSize * row, game.tileImages[k], PutMode::ExclusiveOr);
                 }
             }
         }

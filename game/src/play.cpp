@@ -6,17 +6,12 @@
 #include "game/game.h"
 #include "platform/system.h"
 
-float robberX = 0;
-float robberY = 0;
-float score = 0;
-KeyText lastKey;
-
 namespace {
 
 constexpr std::string_view escapeKey{"\x1b", 1};
 constexpr int floorPicture = static_cast<int>(TileCode::Floor);
 
-bool standsOn(TileCode code) { return cellAt(robberX, robberY) == codeValue(code); }
+bool standsOn(TileCode code) { return cellAt(game.robberX, game.robberY) == codeValue(code); }
 
 bool mayEnter(float column, float row) { return cellAt(column, row) > codeValue(TileCode::Wall); }
 
@@ -29,46 +24,50 @@ bool mayEnter(float column, float row) { return cellAt(column, row) > codeValue(
 }  // namespace
 
 void placeRobber(float startColumn, float startRow) {
-    robberX = startColumn;
-    robberY = startRow;
+    game.robberX = startColumn;
+    game.robberY = startRow;
     // The start cell shows floor: putting floor again blanks it, so the
     // robber lands on black and shows exactly.
-    putImage(cellSize * robberX, cellSize * robberY, tileImages[floorPicture], PutMode::ExclusiveOr);
-    putImage(cellSize * robberX, cellSize * robberY, tileImages[robberPicture], PutMode::ExclusiveOr);
+    const float x = cellSize * game.robberX;
+    const float y = cellSize * game.robberY;
+    putImage(x, y, game.tileImages[floorPicture], PutMode::ExclusiveOr);
+    putImage(x, y, game.tileImages[robberPicture], PutMode::ExclusiveOr);
 }
 
 bool runPlayPass(float targetScore, const WinAction& winAction) {
-    lastKey = pollKey();
+    game.lastKey = pollKey();
     locateCursor(3, 27);
     printText("Score:");
     locateCursor(3, 33);
-    printNumber(score);
+    printNumber(game.score);
 
     // The cell he stepped onto in an earlier pass takes effect now.
     if (standsOn(TileCode::Jewel)) {
-        score = score + 10;
-        setCell(robberX, robberY, codeValue(TileCode::Floor));
+        game.score = game.score + 10;
+        setCell(game.robberX, game.robberY, codeValue(TileCode::Floor));
     }
     // Levels 1 to 3 come back here when the next level has ended, and
     // the pass goes on with the key polled before it started.
-    if (standsOn(TileCode::Window) && score == targetScore) winAction();
-    if (standsOn(TileCode::Window) && score < targetScore) endWithMessage({"Next time take all jewelry!"});
+    if (standsOn(TileCode::Window) && game.score == targetScore) winAction();
+    if (standsOn(TileCode::Window) && game.score < targetScore) endWithMessage({"Next time take all jewelry!"});
     if (standsOn(TileCode::Chair)) {
         endWithMessage({"You hit a chair! The dog is up. You run away!", "Try again!"});
     }
 
-    const float previousX = robberX;
-    const float previousY = robberY;
-    if (lastKey == "d" && mayEnter(robberX + 1, robberY)) robberX = robberX + 1;
-    if (lastKey == "a" && mayEnter(robberX - 1, robberY)) robberX = robberX - 1;
-    if (lastKey == "w" && mayEnter(robberX, robberY - 1)) robberY = robberY - 1;
-    if (lastKey == "s" && mayEnter(robberX, robberY + 1)) robberY = robberY + 1;
-    if (robberX != previousX || robberY != previousY) {
-        putImage(cellSize * robberX, cellSize * robberY, tileImages[robberPicture], PutMode::Copy);
+    const float previousX = game.robberX;
+    const float previousY = game.robberY;
+    const KeyText& key = game.lastKey;
+    if (key == "d" && mayEnter(game.robberX + 1, game.robberY)) game.robberX = game.robberX + 1;
+    if (key == "a" && mayEnter(game.robberX - 1, game.robberY)) game.robberX = game.robberX - 1;
+    if (key == "w" && mayEnter(game.robberX, game.robberY - 1)) game.robberY = game.robberY - 1;
+    if (key == "s" && mayEnter(game.robberX, game.robberY + 1)) game.robberY = game.robberY + 1;
+    if (game.robberX != previousX || game.robberY != previousY) {
+        putImage(cellSize * game.robberX, cellSize * game.robberY, game.tileImages[robberPicture],
+                 PutMode::Copy);
         // Whatever he leaves shows floor, an Entry or a Window included.
-        putImage(cellSize * previousX, cellSize * previousY, tileImages[floorPicture], PutMode::Copy);
+        putImage(cellSize * previousX, cellSize * previousY, game.tileImages[floorPicture], PutMode::Copy);
     }
-    return lastKey != escapeKey;
+    return game.lastKey != escapeKey;
 }
 
 void runPlayLoop(float targetScore, const WinAction& winAction) {

@@ -3,8 +3,6 @@
 #include "game/game.h"
 #include "platform/system.h"
 
-std::array<PictureStore, 8> tileImages{};
-
 void buildTileImages() {
     for (int k = 1; k <= robberPicture; ++k) {
         // The square starts at (1, 1): row 0 and column 0 of the screen stay
@@ -12,6 +10,6 @@ void buildTileImages() {
         for (float y = 1; y <= 10; ++y) {
             for (float x = 1; x <= 10; ++x) plotPixel(x, y, roundToInteger(nextDataNumber()));
         }
-        captureImage(1, 1, 10, 10, tileImages[k]);
+        captureImage(1, 1, 10, 10, game.tileImages[k]);
     }
 }

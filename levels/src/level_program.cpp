@@ -16,6 +16,8 @@ void showFinishScreen() {
 
 void runLevelProgram(const LevelDefinition& level, int argc, char** argv) {
     startProgram({level.moduleName, level.constantData}, argc, argv);
+    // Its own pictures, grid and robber; a caller's come back when it ends.
+    const OwnGameState own;
     // Before the screen mode changes, so the intro starts on the screen as
     // this program found it.
     if (level.introProgram) runProgramAndWait(*level.introProgram);

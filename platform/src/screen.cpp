@@ -1,7 +1,6 @@
 #include "platform/screen.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -43,7 +42,8 @@ constexpr std::array<std::uint64_t, 256> makeRowMasks() {
     for (unsigned bits = 0; bits < 256; ++bits) {
         std::array<std::uint8_t, 8> row{};
         for (unsigned x = 0; x < 8; ++x) row[x] = (bits & (0x80u >> x)) != 0 ? 0xFF : 0x00;
-        masks[bits] = std::bit_cast<std::uint64_t>(row);
+        // The builtin std::bit_cast rests on: not every library has std::bit_cast.
+        masks[bits] = __builtin_bit_cast(std::uint64_t, row);
     }
     return masks;
 }
