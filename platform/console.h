@@ -116,6 +116,10 @@ struct Console {
 // descriptor is inherited by programs started later (not close-on-exec).
 Result<Console> createConsole();
 
+// Builds a fresh console, as createConsole describes it, in storage of
+// sizeof(ConsoleMemory) bytes.
+ConsoleMemory* buildConsole(void* storage);
+
 // Maps an inherited console and checks magic, version, size and seals.
 Result<Console> attachConsole(int descriptor);
 

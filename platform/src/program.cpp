@@ -1,29 +1,13 @@
-#include "platform/program.h"
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/prctl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <charconv>
-#include <cstdlib>
-#include <cstring>
+// What program start and end share on every system: the program's state, the
+// console it draws into, and the ways a program ends.
+#include <csignal>
 #include <string>
 
-#include "platform/console.h"
 #include "platform/descriptors.h"
-#include "platform/errors.h"
+#include "platform/program.h"
 #include "platform/src/state.h"
 
-extern char** environ;
-
 namespace {
-
-constexpr const char* displayVariable = "GLT_DISPLAY";
-constexpr std::size_t longestCommand = 124;
 
 std::string_view trimmedModuleName() {
     std::string_view name = programState().moduleName;
@@ -31,96 +15,11 @@ std::string_view trimmedModuleName() {
     return name.empty() ? std::string_view("glimmerthief") : name;
 }
 
-[[noreturn]] void failToStart(std::string_view what) {
-    writeAll(2, std::string(trimmedModuleName()) + ": " + std::string(what) + "\n");
-    std::exit(1);
-}
-
-std::string runningProgram() {
-    std::string path(4096, '\0');
-    ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= path.size()) return {};
-    path.resize(static_cast<std::size_t>(length));
-    return path;
-}
-
-// The folder that holds the running program, with a slash: the game's
-// programs, the interpreter and the window all live there.
-std::string programFolder() {
-    std::string folder = runningProgramFolder();
-    return folder.ends_with('/') ? folder : folder + "/";
-}
-
-bool isExecutableFile(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
-}
-
-// A pipe, a socket or a file on standard input is input prepared for the
-// program; a terminal, /dev/null or nothing at all means a person at the console.
-bool inputIsConsole() {
-    struct stat st {};
-    if (fstat(0, &st) != 0) return true;
-    return !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
-}
-
-// Dies with the program that started this one; ends at once when that
-// program had already gone before the request took hold.
-void followParent() {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    const char* value = std::getenv(parentVariable);
-    if (value == nullptr) return;
-    std::string_view text(value);
-    pid_t parent = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parent);
-    if (ec != std::errc{} || end != text.data() + text.size()) return;
-    if (getppid() != parent) std::exit(0);
-}
-
-void attachOrCreateConsole() {
-    ProgramState& state = programState();
-    auto inherited = attachInheritedConsole();
-    if (!inherited) failToStart(inherited.error());
-    if (*inherited) {
-        state.console = **inherited;
-        followParent();
-        return;
-    }
-
-    const char* display = std::getenv(displayVariable);
-    if (display == nullptr || std::string_view(display) != "none") {
-        std::string window = programFolder() + "glt-window";
-        std::string self = runningProgram();
-        if (!self.empty() && isExecutableFile(window)) {
-            char* arguments[] = {window.data(), self.data(), nullptr};
-            execv(window.c_str(), arguments);
-            failToStart("cannot start " + window + ": " + std::strerror(errno));
-        }
-    }
-    auto console = createConsole();
-    if (!console) failToStart(console.error());
-    state.console = *console;
-    publishConsole(state.console);
-}
-
-// The interpreter: the first environment entry named exactly COMSPEC, else
-// COMMAND.COM beside the running program.
-std::string interpreterPath() {
-    constexpr std::string_view prefix = "COMSPEC=";
-    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-        std::string_view text(*entry);
-        if (text.starts_with(prefix)) return std::string(text.substr(prefix.size()));
-    }
-    return programFolder() + "COMMAND.COM";
-}
-
 }  // namespace
 
-std::string runningProgramFolder() {
-    std::string path = runningProgram();
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return {};
-    return slash == 0 ? "/" : path.substr(0, slash);
+void failToStart(std::string_view what) {
+    writeAll(2, std::string(trimmedModuleName()) + ": " + std::string(what) + "\n");
+    endWithStatus(1);
 }
 
 ProgramState& programState() {
@@ -137,25 +36,12 @@ ConsoleMemory& programConsole() {
 void consoleCorrupt(std::string_view what) {
     writeAll(2, std::string(trimmedModuleName()) + ": the console is corrupt: " + std::string(what) +
                     "\n");
-    std::exit(1);
+    endWithStatus(1);
 }
 
-void startProgram(const ProgramInfo& info, int, char**) {
+void takeOverConsole(const ProgramInfo& info) {
     ProgramState& state = programState();
-    state.moduleName = info.moduleName;
-    occupyClosedStandardDescriptors();
-    attachOrCreateConsole();
-    setenv(parentVariable, std::to_string(getpid()).c_str(), 1);
-
-    state.inputIsConsole = inputIsConsole();
-    state.outputIsConsole = isatty(1) == 1;
     state.modeAtStart = shownMode();
-
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &state.interruptAtStart);
-
     takeOverTextState();
     // This program has not polled yet: empty polls counted by the program that
     // started it must not make a driver think this one is already waiting.
@@ -169,38 +55,7 @@ void endProgram() {
     ProgramState& state = programState();
     if (state.console.memory != nullptr) restoreModeAtStart();
     sigaction(SIGINT, &state.interruptAtStart, nullptr);
-    std::exit(0);
-}
-
-void runProgramAndWait(std::string_view command, Where where) {
-    if (command.size() > longestCommand) raiseRunTimeError(RunTimeError::IllegalFunctionCall, where);
-    ProgramState& state = programState();
-    std::string argumentText = command.empty() ? std::string() : "/C " + std::string(command);
-    std::string interpreter = interpreterPath();
-
-    // The child gets the break-key setting found at start. This program keeps
-    // ignoring SIGINT while it waits: a Ctrl-C at the terminal reaches the
-    // whole chain, and only the window may decide to end it.
-    posix_spawnattr_t attributes;
-    if (posix_spawnattr_init(&attributes) != 0) raiseRunTimeError(RunTimeError::OutOfMemory, where);
-    if (state.interruptAtStart.sa_handler != SIG_IGN) {
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        sigaddset(&defaults, SIGINT);
-        posix_spawnattr_setsigdefault(&attributes, &defaults);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    }
-    char* arguments[] = {interpreter.data(), argumentText.data(), nullptr};
-    pid_t child = 0;
-    int failure = posix_spawn(&child, interpreter.c_str(), nullptr, &attributes, arguments, environ);
-    posix_spawnattr_destroy(&attributes);
-    if (failure == ENOMEM || failure == EAGAIN) raiseRunTimeError(RunTimeError::OutOfMemory, where);
-    if (failure != 0) raiseRunTimeError(RunTimeError::IllegalFunctionCall, where);
-
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    endProgramIfShutDown(programConsole());
+    endWithStatus(0);
 }
 
 void endProgramIfShutDown(const ConsoleMemory& console) {

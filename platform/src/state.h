@@ -12,6 +12,7 @@
 
 #include "platform/console.h"
 #include "platform/data.h"
+#include "platform/program.h"
 
 struct ProgramState {
     Console console;
@@ -40,6 +41,19 @@ struct ProgramState {
 };
 
 ProgramState& programState();
+
+// The longest command text runProgramAndWait runs: the interpreter's argument
+// text ("/C", a blank, the command) then fills 127 characters.
+inline constexpr std::size_t longestCommand = 124;
+
+// Where a program's start and end differ by system (program_linux.cpp,
+// program_web.cpp): ends the program with that exit status.
+[[noreturn]] void endWithStatus(int status);
+// The rest of startProgram once the console is attached and the standard
+// descriptors are judged: the mode in force, the text state, the data.
+void takeOverConsole(const ProgramInfo& info);
+// One line on standard error and exit status 1: the program cannot start.
+[[noreturn]] void failToStart(std::string_view what);
 
 // The console's bytes make no sense (another process wrote them): one line on
 // standard error and exit status 1.
