@@ -1,9 +1,4 @@
 // The intro program: level 1 runs it first, as "Intro.exe".
-#include "platform/system.h"
 #include "title/title.h"
 
-int main(int argc, char** argv) {
-    startProgram({"Intro   ", {}}, argc, argv);
-    showTitle();
-    endProgram();
-}
+int main(int argc, char** argv) { runIntro(argc, argv); }

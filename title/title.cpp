@@ -73,3 +73,9 @@ void showCredits() {
     while (pollKey() != " ") {
     }
 }
+
+void runIntro(int argc, char** argv) {
+    startProgram({"Intro   ", {}}, argc, argv);
+    showTitle();
+    endProgram();
+}

@@ -8,3 +8,7 @@ void showTitle();
 // Shows the credits and returns once the space bar has been read; every other
 // key is read and dropped.
 void showCredits();
+
+// The intro program from its first call to its end: startProgram, the title
+// and the credits, endProgram.
+[[noreturn]] void runIntro(int argc, char** argv);
