@@ -44,24 +44,14 @@ std::vector<std::string> searchFolders() {
     return folders;
 }
 
-bool endsWithExe(std::string_view name) {
-    if (name.size() <= 4) return false;
-    std::string_view suffix = name.substr(name.size() - 4);
-    return suffix[0] == '.' && (suffix[1] | 0x20) == 'e' && (suffix[2] | 0x20) == 'x' &&
-           (suffix[3] | 0x20) == 'e';
-}
-
 bool isRegularFile(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// "NAME.exe" also finds the program "NAME", as the game's programs carry no suffix.
 std::optional<std::string> findProgram(const std::string& name) {
-    std::vector<std::string> candidates{name};
-    if (endsWithExe(name)) candidates.push_back(name.substr(0, name.size() - 4));
     for (const std::string& folder : searchFolders()) {
-        for (const std::string& candidate : candidates) {
+        for (const std::string& candidate : programFileNames(name)) {
             std::string path = folder + "/" + candidate;
             if (isRegularFile(path)) return path;
         }
@@ -78,7 +68,7 @@ int main(int argc, char** argv) {
 
     const std::string& name = line.words.front();
     std::optional<std::string> program = findProgram(name);
-    if (!program) fail(name + ": no such program");
+    if (!program) fail(noSuchProgram(name));
 
     std::vector<char*> arguments;
     arguments.push_back(program->data());

@@ -16,6 +16,13 @@ std::vector<std::string> splitWords(std::string_view text) {
     return words;
 }
 
+bool endsWithExe(std::string_view name) {
+    if (name.size() <= 4) return false;
+    std::string_view suffix = name.substr(name.size() - 4);
+    return suffix[0] == '.' && (suffix[1] | 0x20) == 'e' && (suffix[2] | 0x20) == 'x' &&
+           (suffix[3] | 0x20) == 'e';
+}
+
 }  // namespace
 
 CommandLine parseArgumentText(std::string_view argumentText) {
@@ -33,3 +40,11 @@ CommandLine parseArgumentText(std::string_view argumentText) {
     }
     return line;
 }
+
+std::vector<std::string> programFileNames(std::string_view name) {
+    std::vector<std::string> names{std::string(name)};
+    if (endsWithExe(name)) names.emplace_back(name.substr(0, name.size() - 4));
+    return names;
+}
+
+std::string noSuchProgram(std::string_view name) { return std::string(name) + ": no such program"; }

@@ -14,3 +14,10 @@ struct CommandLine {
 
 // Words are separated by blanks and tabs. The name must not name a folder.
 CommandLine parseArgumentText(std::string_view argumentText);
+
+// The names a command's program may have: its own, and for "NAME.exe" also
+// "NAME", as the game's programs carry no suffix.
+std::vector<std::string> programFileNames(std::string_view name);
+
+// What the interpreter says when no program has any of those names.
+std::string noSuchProgram(std::string_view name);
