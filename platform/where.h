@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#if __has_include(<source_location>)
 #include <source_location>
+#endif
 
 // Every operation that can raise a run-time error takes the caller's place as a
 // defaulted last argument, so the report names the failing call.
@@ -10,7 +12,8 @@
 using Where = std::source_location;
 #else
 // Compilers whose library lacks std::source_location (clang 14 with this
-// libstdc++, used for the fuzzing build) still have the builtins it rests on.
+// libstdc++, used for the fuzzing build, and the browser build's library)
+// still have the builtins it rests on.
 class Where {
 public:
     static constexpr Where current(const char* file = __builtin_FILE(),

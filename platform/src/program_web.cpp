@@ -1,0 +1,58 @@
+// Program start and end in the browser: one module holds every program of the
+// chain, and a program started by another runs as a nested call.
+#include <string>
+#include <utility>
+
+#include "platform/errors.h"
+#include "platform/in_process.h"
+#include "platform/program.h"
+#include "platform/src/state.h"
+
+namespace {
+
+ConsoleMemory* chainConsole = nullptr;
+CommandInterpreter chainInterpreter = nullptr;
+
+}  // namespace
+
+void setChainConsole(ConsoleMemory& console) { chainConsole = &console; }
+
+void setCommandInterpreter(CommandInterpreter interpreter) { chainInterpreter = interpreter; }
+
+void startProgram(const ProgramInfo& info, int, char**) {
+    ProgramState& state = programState();
+    state.moduleName = info.moduleName;
+    if (chainConsole == nullptr) failToStart("no console: the page has not made one");
+    state.console = Console{chainConsole, -1};
+    // The person at the page is at the console: standard input is never
+    // read, and a run-time error shows on the screen and waits for a key.
+    state.inputIsConsole = true;
+    state.outputIsConsole = true;
+    takeOverConsole(info);
+}
+
+void endWithStatus(int status) { throw ProgramEnd{status}; }
+
+int runInProcess(void (*program)()) {
+    // The caller's state waits here for the length of the call, whichever
+    // way the call ends.
+    struct SetAside {
+        ProgramState caller = std::exchange(programState(), ProgramState{});
+        ~SetAside() { programState() = std::move(caller); }
+    } setAside;
+    try {
+        program();
+        return 0;
+    } catch (const ProgramEnd& end) {
+        return end.status;
+    }
+}
+
+void runProgramAndWait(std::string_view command, Where where) {
+    if (command.size() > longestCommand) raiseRunTimeError(RunTimeError::IllegalFunctionCall, where);
+    // No interpreter is as no file at the interpreter's path.
+    if (chainInterpreter == nullptr) raiseRunTimeError(RunTimeError::IllegalFunctionCall, where);
+    const std::string argumentText = command.empty() ? std::string() : "/C " + std::string(command);
+    chainInterpreter(argumentText);
+    endProgramIfShutDown(programConsole());
+}

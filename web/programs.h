@@ -1,0 +1,35 @@
+// The programs one browser module holds, and the command interpreter that
+// starts them as nested calls by the same rules as COMMAND.COM.
+#pragma once
+
+#include <array>
+#include <span>
+#include <string_view>
+
+#include "levels/levels.h"
+#include "title/title.h"
+
+struct GameProgram {
+    std::string_view name;  // as the program's file is named
+    void (*run)();          // its whole main
+};
+
+inline constexpr std::array<GameProgram, 5> gamePrograms{{
+    {"GLT1", [] { runLevel(glt1Program, 0, nullptr); }},
+    {"GLT2", [] { runLevel(glt2Program, 0, nullptr); }},
+    {"GLT3", [] { runLevel(glt3Program, 0, nullptr); }},
+    {"GLT4", [] { runLevel(glt4Program, 0, nullptr); }},
+    {"Intro", [] { runIntro(0, nullptr); }},
+}};
+
+// The programs of this module: the game's, and whatever a test module adds.
+// Each module defines it once.
+extern const std::span<const GameProgram> modulePrograms;
+
+// The program a command's name finds ("NAME.exe" also finds "NAME"), or nullptr.
+const GameProgram* findProgram(std::string_view name);
+
+// The chain's interpreter: runs the program the argument text names as a
+// nested call and returns when it has ended; says so on standard error when
+// there is no such program, and returns at once.
+void interpretCommand(std::string_view argumentText);
