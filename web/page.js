@@ -22,6 +22,8 @@
     firstFrame: 0,         // when the first picture was drawn
     frames: 0,
     keyToCanvas: [],       // per key that changed the screen: key-down to its picture drawn
+    drawnChanges: -1,      // the console's change count the canvas shows
+    changes: () => changes(),
     idle: () => Module._gltIdle() === 1,
   };
   window.glimmerthief = page;
@@ -78,6 +80,7 @@
     context.putImageData(new ImageData(pixels, width, height), 0, 0);
     const now = performance.now();
     page.frames++;
+    page.drawnChanges = shownChanges;
     if (!page.firstFrame) page.firstFrame = now;
     if (keyWaiting && shownChanges !== keyWaiting.changes) {
       if (page.keyToCanvas.length < 10000) page.keyToCanvas.push(now - keyWaiting.at);

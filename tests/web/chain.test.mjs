@@ -1,0 +1,65 @@
+// The page and the native driver on the same keys, screen by screen: each
+// fresh board, a move, a chair and Esc starting level 2 again, and the whole
+// game through the fourth house.
+import assert from 'node:assert/strict';
+import {after, before, test} from 'node:test';
+
+import {canvasDifferences, idle, program, routes, runNative, settle, settleSteps, startSession,
+        tempFolder} from './harness.mjs';
+
+let session;
+let folder;
+before(async () => {
+  session = await startSession();
+  folder = tempFolder();
+});
+after(async () => {
+  await session?.close();
+  folder?.remove();
+});
+
+test('the page shows every screen the native driver shows, step by step', async () => {
+  const {win, chair} = routes();
+  const steps = [
+    ['the credits left, level 1', ' '],
+    ['level 1 won, level 2', win[0]],
+    ['a chair in level 2, level 2 afresh', chair[1]],
+    ['a move in level 2', 'd'],
+    ['Esc in level 2, level 2 afresh', '{Esc}'],
+    ['level 2 won, level 3', win[1]],
+    ['level 3 won, level 4', win[2]],
+    ['level 4 won, its finish screen, level 4 afresh', win[3]],
+  ];
+  const native = [];
+  steps.forEach(([, keys], i) => native.push(...settleSteps(keys), `png:${folder.file(i + '.png')}`));
+  runNative([program('GLT1'), ...native, 'close']);
+
+  const tab = await session.open();
+  await idle(tab);
+  for (const [i, [what, keys]] of steps.entries()) {
+    await settle(tab, keys);
+    assert.equal(await canvasDifferences(tab, folder.file(i + '.png')), '', what);
+  }
+  assert.deepEqual(tab.messages.filter((message) => /error|abort/i.test(message)), []);
+});
+
+test('a house started from the address shows the same board as the native program', async () => {
+  runNative(['--graphics', program('GLT3'), 'idle', `png:${folder.file('level3.png')}`, 'close']);
+  const tab = await session.open('?start=GLT3');
+  await idle(tab);
+  assert.equal(await canvasDifferences(tab, folder.file('level3.png')), '');
+});
+
+test('Esc in level 1 ends the game; Space starts it afresh', async () => {
+  runNative([program('GLT1'), 'keys: ', 'idle', `png:${folder.file('fresh.png')}`, 'close']);
+  const tab = await session.open();
+  await settle(tab, ' ');
+  await tab.keyboard.press('Escape');
+  await tab.waitForFunction(() => window.glimmerthief.exitStatus === 0);
+  const line = await tab.$eval('#status', (status) => status.textContent);
+  assert.match(line, /Press Space to play again/);
+  await tab.keyboard.press('Space');
+  await tab.waitForFunction(() => window.glimmerthief.running);
+  await settle(tab, ' ');
+  assert.equal(await canvasDifferences(tab, folder.file('fresh.png')), '');
+});

@@ -1,0 +1,157 @@
+// What the web page's tests share: Chromium driven through the DevTools
+// protocol (puppeteer-core), the built page served on the loopback interface,
+// real key events, the canvas read back, and the native driver glt-console
+// run on the same keys for the screens to compare with.
+import {spawnSync} from 'node:child_process';
+import {accessSync, constants, mkdtempSync, readFileSync, rmSync} from 'node:fs';
+import {createRequire} from 'node:module';
+import {tmpdir} from 'node:os';
+import {delimiter, join} from 'node:path';
+import {fileURLToPath} from 'node:url';
+
+import {serveFolder} from '../../web/serve.mjs';
+
+const require = createRequire(new URL('../../web/package.json', import.meta.url));
+const puppeteer = require('puppeteer-core');
+
+const root = fileURLToPath(new URL('../../', import.meta.url));
+export const nativeBuild = process.env.GLT_NATIVE_BUILD || join(root, 'build');
+export const webBuild = process.env.GLT_WEB_BUILD || join(root, 'build-web');
+
+// Chromium named by GLT_CHROMIUM, else the first of the usual names on PATH.
+export function findChromium() {
+  if (process.env.GLT_CHROMIUM) return process.env.GLT_CHROMIUM;
+  for (const folder of (process.env.PATH || '').split(delimiter)) {
+    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+      try {
+        accessSync(join(folder, name), constants.X_OK);
+        return join(folder, name);
+      } catch {
+        // not here
+      }
+    }
+  }
+  throw new Error('no Chromium found: put chromium on PATH or name it in GLT_CHROMIUM');
+}
+
+export async function launchBrowser() {
+  const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
+                '--disable-sync', '--no-first-run', '--disable-background-timer-throttling',
+                '--disable-renderer-backgrounding'];
+  // Chromium's sandbox refuses to run as root; nobody else needs it off.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({executablePath: findChromium(), headless: true, args});
+}
+
+// One browser and one server for a test file.
+export async function startSession(folder = webBuild) {
+  const browser = await launchBrowser();
+  const server = await serveFolder(folder);
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  return {
+    browser, base,
+    async open(query = '', page = 'index.html') {
+      const tab = await browser.newPage();
+      await tab.setViewport({width: 1280, height: 960});
+      tab.messages = [];
+      tab.on('console', (message) => tab.messages.push(message.text()));
+      tab.on('pageerror', (error) => tab.messages.push('page error: ' + error.message));
+      await tab.goto(base + page + query);
+      await tab.waitForFunction(() => window.glimmerthief && window.glimmerthief.frames > 0);
+      return tab;
+    },
+    async close() {
+      await browser.close();
+      server.close();
+    },
+  };
+}
+
+// Keys as glt-console's keys: step writes them: characters, and {Esc}, {Enter}.
+const namedKeys = {Esc: 'Escape', Enter: 'Enter', Tab: 'Tab', Backspace: 'Backspace',
+                   Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight'};
+export function keyNames(text) {
+  const keys = [];
+  for (let i = 0; i < text.length; ++i) {
+    if (text[i] === '{') {
+      const close = text.indexOf('}', i);
+      keys.push(namedKeys[text.slice(i + 1, close)]);
+      i = close;
+    } else {
+      keys.push(text[i] === ' ' ? 'Space' : text[i]);
+    }
+  }
+  return keys;
+}
+
+export async function typeKeys(tab, text) {
+  for (const key of keyNames(text)) await tab.keyboard.press(key);
+}
+
+// As glt-console's idle step, and then the canvas shows the latest screen (or
+// the chain has ended and the page says so).
+export async function idle(tab) {
+  await tab.waitForFunction(() => {
+    const page = window.glimmerthief;
+    return (!page.running || page.idle()) && page.drawnChanges === page.changes();
+  }, {polling: 'raf'});
+}
+
+// The steps between two screens that the tests compare: the keys, idle, then
+// a harmless key and idle again, so that a level started by a win has polled.
+export async function settle(tab, text) {
+  await typeKeys(tab, text);
+  await idle(tab);
+  await typeKeys(tab, 'x');
+  await idle(tab);
+}
+export function settleSteps(text) {
+  return ['keys:' + text, 'idle', 'keys:x', 'idle'];
+}
+
+// Compares the canvas with a PNG pixel for pixel in the page itself.
+export async function canvasDifferences(tab, pngFile) {
+  const png = readFileSync(pngFile).toString('base64');
+  return tab.evaluate(async (data) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + data;
+    await image.decode();
+    const expected = new OffscreenCanvas(image.width, image.height).getContext('2d');
+    expected.drawImage(image, 0, 0);
+    const want = expected.getImageData(0, 0, image.width, image.height).data;
+    const screen = document.getElementById('screen');
+    if (screen.width !== image.width || screen.height !== image.height) {
+      return `the canvas is ${screen.width}x${screen.height}, the screen ${image.width}x${image.height}`;
+    }
+    const got = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
+    let differing = 0;
+    let first = '';
+    for (let i = 0; i < got.length; i += 4) {
+      if (got[i] !== want[i] || got[i + 1] !== want[i + 1] || got[i + 2] !== want[i + 2]) {
+        if (!differing) first = ` (first at x ${(i / 4) % image.width}, y ${Math.floor(i / 4 / image.width)})`;
+        ++differing;
+      }
+    }
+    return differing ? `${differing} pixels differ${first}` : '';
+  }, png);
+}
+
+// Runs glt-console with these arguments; throws when it fails.
+export function runNative(args) {
+  const result = spawnSync(join(nativeBuild, 'bin', 'glt-console'), ['--timeout', '60', ...args],
+                           {encoding: 'utf8', env: {...process.env, GLT_DISPLAY: 'none'}});
+  if (result.status !== 0) throw new Error(`glt-console ${args.join(' ')}: ${result.status}\n${result.stderr}`);
+  return result;
+}
+export const program = (name) => join(nativeBuild, 'bin', name);
+
+export function routes() {
+  const result = spawnSync(join(nativeBuild, 'tests', 'bin', 'glt-test-routes'), {encoding: 'utf8'});
+  if (result.status !== 0) throw new Error('glt-test-routes failed: ' + result.stderr);
+  return JSON.parse(result.stdout);
+}
+
+export function tempFolder() {
+  const folder = mkdtempSync(join(tmpdir(), 'glt-web-'));
+  return {file: (name) => join(folder, name), remove: () => rmSync(folder, {recursive: true, force: true})};
+}
