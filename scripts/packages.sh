@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when some are missing.
+# Installs the Debian packages the build and the tests need, or the packages
+# named as arguments, when some are missing.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
@@ -7,6 +8,7 @@ packages=(
   xvfb xdotool imagemagick x11-utils hyperfine valgrind python3 time
   libx11-dev dpkg-dev file lintian appstream desktop-file-utils librsvg2-bin man-db
 )
+[ $# -gt 0 ] && packages=("$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

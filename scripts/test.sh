@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need, builds everything and runs every test.
+# Installs what the build and the tests need, builds everything and runs every
+# test: ctest, the web page in headless Chromium, the sanitizer and fuzz runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/packages.sh
@@ -9,4 +10,5 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLT_WERROR=ON \
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 scripts/package.sh
+scripts/web.sh
 scripts/sanitize.sh

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The game's web page: installs what it needs (emscripten, chromium and nodejs
+# from Debian, puppeteer-core from npm as web/package-lock.json fixes it),
+# builds it into build-web/ and runs its tests in headless Chromium.
+#
+#   scripts/web.sh                 build and test (the tests compare with the
+#                                  native build in build/, as scripts/test.sh
+#                                  leaves it)
+#   scripts/web.sh --build         build only
+#   scripts/web.sh --serve [PORT]  build, then serve build-web/ on 127.0.0.1
+#                                  only (default port 8014) to play it
+#
+# GLT_CHROMIUM names the browser when it is not "chromium" on PATH.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mode=${1:---test}
+case "$mode" in
+  --test|--build|--serve) ;;
+  *) echo "usage: scripts/web.sh [--build | --serve [PORT]]" >&2; exit 2 ;;
+esac
+
+command -v node >/dev/null 2>&1 || scripts/packages.sh nodejs
+if [ "$mode" = --test ]; then
+  scripts/packages.sh emscripten chromium
+else
+  scripts/packages.sh emscripten
+fi
+
+# Debian's emscripten links with Debian's Node modules; the machine's Node
+# may be another one.
+export NODE_PATH=/usr/share/nodejs
+emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+cmake --build build-web
+
+case "$mode" in
+  --build) exit 0 ;;
+  --serve) exec node web/serve.mjs build-web "${2:-8014}" ;;
+esac
+
+(cd web && npm ci --no-audit --no-fund --loglevel=error)
+cmake --build build --target glt-console GLT1 GLT2 GLT3 GLT4 Intro command_interpreter glt-test-routes
+# Two test files at a time: each runs a browser, and the intro's pauses are timed.
+node --test --test-concurrency=2 tests/web/
