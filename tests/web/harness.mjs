@@ -3,45 +3,14 @@
 // real key events, the canvas read back, and the native driver glt-console
 // run on the same keys for the screens to compare with.
 import {spawnSync} from 'node:child_process';
-import {accessSync, constants, mkdtempSync, readFileSync, rmSync} from 'node:fs';
-import {createRequire} from 'node:module';
+import {mkdtempSync, readFileSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
-import {delimiter, join} from 'node:path';
-import {fileURLToPath} from 'node:url';
+import {join} from 'node:path';
 
+import {launchBrowser, nativeBuild, webBuild} from '../../web/browser.mjs';
 import {serveFolder} from '../../web/serve.mjs';
 
-const require = createRequire(new URL('../../web/package.json', import.meta.url));
-const puppeteer = require('puppeteer-core');
-
-const root = fileURLToPath(new URL('../../', import.meta.url));
-export const nativeBuild = process.env.GLT_NATIVE_BUILD || join(root, 'build');
-export const webBuild = process.env.GLT_WEB_BUILD || join(root, 'build-web');
-
-// Chromium named by GLT_CHROMIUM, else the first of the usual names on PATH.
-export function findChromium() {
-  if (process.env.GLT_CHROMIUM) return process.env.GLT_CHROMIUM;
-  for (const folder of (process.env.PATH || '').split(delimiter)) {
-    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-      try {
-        accessSync(join(folder, name), constants.X_OK);
-        return join(folder, name);
-      } catch {
-        // not here
-      }
-    }
-  }
-  throw new Error('no Chromium found: put chromium on PATH or name it in GLT_CHROMIUM');
-}
-
-export async function launchBrowser() {
-  const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
-                '--disable-sync', '--no-first-run', '--disable-background-timer-throttling',
-                '--disable-renderer-backgrounding'];
-  // Chromium's sandbox refuses to run as root; nobody else needs it off.
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({executablePath: findChromium(), headless: true, args});
-}
+export {nativeBuild, webBuild};
 
 // One browser and one server for a test file.
 export async function startSession(folder = webBuild) {
