@@ -212,6 +212,46 @@ else
 fi
 row "four level programs loaded (headless)" "$(fmt "$(awk -v a="$chain_kib" 'BEGIN { print a / 1024 }')" 1)" MiB "$(ratio "$chain_kib" "$((4 * trivial_kib))")" "4 trivial $(fmt "$(awk -v a="$((4 * trivial_kib))" 'BEGIN { print a / 1024 }')" 1) MiB" "-" "-" "$chain_cmd   # VmHWM of GLT1-GLT4 summed"
 
+# ---- 7. The web page (scripts/web.sh builds it), in headless Chromium.
+# Download against the native GLT1 it holds the same code as, first frame
+# against a blank page's, key and next board against the animation frame and
+# a move, the idle page against a blank page.
+measure_web() {
+  scripts/web.sh --build >/dev/null
+  (cd web && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+  cmake --build build --target glt-test-routes >/dev/null
+  local page_gz one_gz native_gz
+  page_gz=$(cat build-web/index.html build-web/index.js build-web/index.wasm | gzip -9 | wc -c)
+  one_gz=$(gzip -9 <build-web/glimmerthief.html | wc -c)
+  native_gz=$(gzip -9 <"$bin/GLT1" | wc -c)
+  row "web page download, gzipped (index.html, .js, .wasm)" "$(fmt "$(awk -v a="$page_gz" 'BEGIN { print a / 1024 }')" 1)" KiB "$(ratio "$page_gz" "$native_gz")" "native GLT1 $(fmt "$(awk -v a="$native_gz" 'BEGIN { print a / 1024 }')" 0) KiB" "<= 100 KB" "$(below "$page_gz" 100001)" "cat build-web/index.{html,js,wasm} | gzip -9 | wc -c"
+  row "  one-file page, gzipped" "$(fmt "$(awk -v a="$one_gz" 'BEGIN { print a / 1024 }')" 1)" KiB "$(ratio "$one_gz" "$native_gz")" "native GLT1" "-" "-" "gzip -9 < build-web/glimmerthief.html | wc -c"
+  local web_cmd="node bench/web_figures.mjs $((quick ? 10 : 30)) $((quick ? 100 : 300))"
+  $web_cmd >"$work/web"
+  local first blank_first frame k_med k_p99 won board move busy_page busy_blank
+  first=$(value first_frame_median_ms "$work/web")
+  blank_first=$(value blank_first_frame_median_ms "$work/web")
+  frame=$(value animation_frame_ms "$work/web")
+  k_med=$(value key_to_canvas_median_ms "$work/web")
+  k_p99=$(value key_to_canvas_p99_ms "$work/web")
+  won=$(value won_to_next_board_ms "$work/web")
+  board=$(value next_board_median_ms "$work/web")
+  move=$(value move_median_ms "$work/web")
+  busy_page=$(value idle_page_busy_share "$work/web")
+  busy_blank=$(value blank_page_busy_share "$work/web")
+  row "web page: first frame after navigation, median" "$(fmt "$first" 1)" ms "$(ratio "$first" "$blank_first")" "blank page $(fmt "$blank_first" 1) ms" "<= 100 ms" "$(below "$first" 100.0001)" "$web_cmd"
+  row "web page: key to canvas, median / p99" "$(fmt "$k_med" 1) / $(fmt "$k_p99" 1)" ms "$(ratio "$k_med" "$frame")" "animation frame $(fmt "$frame" 1) ms" "<= 1 frame" "$(below "$k_med" "$(awk -v f="$frame" 'BEGIN { print f + 0.5 }')")" "$web_cmd"
+  row "web page: won level 1 to level 2's board on the canvas" "$(fmt "$won" 1)" ms "$(ratio "$won" "$move")" "a move $(fmt "$move" 1) ms" "<= 20 ms" "$(below "$won" 20.0001)" "$web_cmd"
+  row "  Esc in level 2 to its fresh board, median" "$(fmt "$board" 1)" ms "$(ratio "$board" "$move")" "a move $(fmt "$move" 1) ms" "<= 20 ms" "$(below "$board" 20.0001)" "$web_cmd"
+  row "web page idle: main thread per wall second" "$(fmt "$(awk -v a="$busy_page" 'BEGIN { print a * 100 }')" 2)" % "$(ratio "$busy_page" "$busy_blank")" "blank page $(fmt "$(awk -v a="$busy_blank" 'BEGIN { print a * 100 }')" 2) %" "<= blank + 1 point" "$(below "$busy_page" "$(awk -v b="$busy_blank" 'BEGIN { print b + 0.01 }')")" "$web_cmd   # Chromium's TaskDuration over 5 s"
+}
+if command -v emcmake >/dev/null || scripts/packages.sh emscripten chromium >/dev/null 2>&1; then
+  echo "the web page in headless Chromium..." >&2
+  measure_web
+else
+  echo "no emscripten: the web page's figures are skipped" >&2
+fi
+
 # ---- The table.
 echo
 echo "Micro-benchmarks (median of $((quick ? 3 : 5)) repetitions):"

@@ -11,6 +11,8 @@
   // The program the page starts: level 1, or the one the address names
   // (?start=GLT3), as a program started by hand.
   const firstProgram = address.get('start') || 'GLT1';
+  // The address is also where the player's comfort options (?hold&arrows)
+  // are to be read, once the console carries them.
   // Blinking text shows and hides its characters every this long, as in the window.
   const blinkHalfPeriod = 200;
 

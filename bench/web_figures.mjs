@@ -1,0 +1,121 @@
+// The web page's figures, each with a baseline measured the same way in the
+// same run, printed as "name value" lines for scripts/figures.sh:
+//   node bench/web_figures.mjs LOADS KEYS
+// First frame after navigation against a blank page's first animation frame,
+// key to canvas against the page's own animation-frame interval, the next
+// board after a win and a level's fresh board after Esc against a move, and
+// the idle page's main-thread time against a blank page's. Needs build-web/ (scripts/web.sh --build) and the
+// native build's glt-test-routes (scripts/test.sh).
+import {spawnSync} from 'node:child_process';
+import {mkdtempSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+
+import {launchBrowser, nativeBuild, webBuild} from '../web/browser.mjs';
+import {serveFolder} from '../web/serve.mjs';
+
+const loads = Number(process.argv[2] || 20);
+const keys = Number(process.argv[3] || 100);
+const pause = (ms) => new Promise((done) => setTimeout(done, ms));
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)];
+const percentile = (values, p) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.round(values.length * p))];
+const say = (name, value) => console.log(`${name} ${value}`);
+
+const blankFolder = mkdtempSync(join(tmpdir(), 'glt-blank-'));
+// The baseline page: a canvas and one animation frame, nothing else.
+writeFileSync(join(blankFolder, 'index.html'), '<!doctype html><canvas></canvas><script>' +
+  'requestAnimationFrame(() => { window.firstFrame = performance.now(); });</script>');
+const browser = await launchBrowser();
+const game = await serveFolder(webBuild);
+const blank = await serveFolder(blankFolder);
+const address = (server) => `http://127.0.0.1:${server.address().port}/`;
+
+async function firstFrame(url, expression) {
+  const tab = await browser.newPage();
+  await tab.goto(url);
+  await tab.waitForFunction(expression);
+  const at = await tab.evaluate(expression);
+  await tab.close();
+  return at;
+}
+
+// Main-thread time per wall second of a page left alone (Chromium's own account).
+async function busyShare(tab, seconds) {
+  const before = await tab.metrics();
+  await pause(seconds * 1000);
+  const after = await tab.metrics();
+  return (after.TaskDuration - before.TaskDuration) / (after.Timestamp - before.Timestamp);
+}
+
+async function settled(tab) {
+  await tab.waitForFunction(() => {
+    const page = window.glimmerthief;
+    return page.idle() && page.drawnChanges === page.changes();
+  }, {polling: 'raf'});
+}
+
+try {
+  const pageFrames = [];
+  const blankFrames = [];
+  for (let i = 0; i < loads; ++i) {
+    pageFrames.push(await firstFrame(address(game), 'window.glimmerthief && window.glimmerthief.firstFrame'));
+    blankFrames.push(await firstFrame(address(blank), 'window.firstFrame'));
+  }
+  say('first_frame_median_ms', median(pageFrames));
+  say('blank_first_frame_median_ms', median(blankFrames));
+
+  const routes = JSON.parse(spawnSync(join(nativeBuild, 'tests', 'bin', 'glt-test-routes'), {encoding: 'utf8'}).stdout);
+  const tab = await browser.newPage();
+  await tab.goto(address(game));
+  await tab.waitForFunction(() => window.glimmerthief && window.glimmerthief.frames > 0);
+  await tab.waitForFunction(() => window.glimmerthief.idle());
+  await tab.keyboard.press('Space');
+  await settled(tab);
+  // Level 1 won: level 2 runs as its child. The last key steps onto the
+  // Window, and level 2's board is what the canvas shows next.
+  const route = routes.win[0];
+  for (const key of route.slice(0, -1)) await tab.keyboard.press(key);
+  await settled(tab);
+  await tab.evaluate(() => { window.glimmerthief.keyToCanvas.length = 0; });
+  await tab.keyboard.press(route.at(-1));
+  await settled(tab);
+  say('won_to_next_board_ms', (await tab.evaluate(() => window.glimmerthief.keyToCanvas))[0]);
+
+  // The animation frame's interval in this very page.
+  const frame = await tab.evaluate(() => new Promise((done) => {
+    const times = [];
+    const step = (now) => { times.push(now); if (times.length < 61) requestAnimationFrame(step); else done(times); };
+    requestAnimationFrame(step);
+  }));
+  say('animation_frame_ms', median(frame.slice(1).map((t, i) => t - frame[i])));
+
+  await tab.evaluate(() => { window.glimmerthief.keyToCanvas.length = 0; });
+  for (let i = 0; i < keys; ++i) {
+    await tab.keyboard.press(i % 2 ? 'a' : 'd');
+    await settled(tab);
+  }
+  const moves = await tab.evaluate(() => window.glimmerthief.keyToCanvas.slice());
+  say('key_to_canvas_median_ms', median(moves));
+  say('key_to_canvas_p99_ms', percentile(moves, 0.99));
+
+  // Esc ends level 2; level 1, still on its Window, starts it again at once,
+  // as after the win: key to the fresh board on the canvas.
+  await tab.evaluate(() => { window.glimmerthief.keyToCanvas.length = 0; });
+  for (let i = 0; i < Math.max(5, keys / 5); ++i) {
+    await tab.keyboard.press('Escape');
+    await settled(tab);
+  }
+  const starts = await tab.evaluate(() => window.glimmerthief.keyToCanvas.slice());
+  say('next_board_median_ms', median(starts));
+  say('move_median_ms', median(moves));
+
+  say('idle_page_busy_share', await busyShare(tab, 5));
+  const empty = await browser.newPage();
+  await empty.goto(address(blank));
+  say('blank_page_busy_share', await busyShare(empty, 5));
+} finally {
+  await browser.close();
+  game.close();
+  blank.close();
+  rmSync(blankFolder, {recursive: true, force: true});
+}
