@@ -15,10 +15,10 @@ struct GameProgram {
 };
 
 inline constexpr std::array<GameProgram, 5> gamePrograms{{
-    {"GLT1", [] { runLevel(glt1Program, 0, nullptr); }},
-    {"GLT2", [] { runLevel(glt2Program, 0, nullptr); }},
-    {"GLT3", [] { runLevel(glt3Program, 0, nullptr); }},
-    {"GLT4", [] { runLevel(glt4Program, 0, nullptr); }},
+    {"GLT1", [] { runLevelProgram(level1, 0, nullptr); }},
+    {"GLT2", [] { runLevelProgram(level2, 0, nullptr); }},
+    {"GLT3", [] { runLevelProgram(level3, 0, nullptr); }},
+    {"GLT4", [] { runLevelProgram(level4, 0, nullptr); }},
     {"Intro", [] { runIntro(0, nullptr); }},
 }};
 

@@ -91,7 +91,6 @@ KeyText readInputByte(ConsoleMemory& console) {
 // long such a run lasts before a poll first waits a little for a key.
 constexpr std::uint32_t pollsPerClockRead = 256;
 constexpr auto idleAfter = std::chrono::milliseconds(2);
-constexpr auto idleWait = std::chrono::milliseconds(10);
 
 void noteEmptyPoll(ProgramState& state) {
     if (state.idle) return;
@@ -127,7 +126,7 @@ KeyText pollKey() {
         endProgramIfShutDown(console);
         if (state.idle) {
             std::uint32_t head = console.ringHead.load(std::memory_order_acquire);
-            if (keysWaiting(console) == 0u) waitForKey(console, head, idleWait);
+            if (keysWaiting(console) == 0u) waitForKey(console, head, idleWaitLimit);
         }
         KeyEntry key;
         switch (popKey(console, key)) {

@@ -106,6 +106,10 @@ std::string interpreterPath() {
 
 }  // namespace
 
+// Short enough that the play loop still rewrites its score line many times a
+// second; a key ends the wait at once anyway.
+const std::chrono::milliseconds idleWaitLimit{10};
+
 std::string runningProgramFolder() {
     std::string path = runningProgram();
     std::size_t slash = path.rfind('/');

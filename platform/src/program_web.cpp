@@ -15,6 +15,11 @@ CommandInterpreter chainInterpreter = nullptr;
 
 }  // namespace
 
+// In the page each end of a wait costs setting the whole chain's stack aside
+// and back (ASYNCIFY); a key ends the wait at once, so a longer one changes
+// nothing a player sees and leaves the idle page as quiet as a blank one.
+const std::chrono::milliseconds idleWaitLimit{100};
+
 void setChainConsole(ConsoleMemory& console) { chainConsole = &console; }
 
 void setCommandInterpreter(CommandInterpreter interpreter) { chainInterpreter = interpreter; }
