@@ -13,16 +13,6 @@ constexpr const char* escape = "\x1b";
 // space to level 1, where it moves nothing).
 Steps& pastTheIntro(Steps& steps) { return steps.keys(" ").idle(); }
 
-std::string chairKeys(const LevelDefinition& level) {
-    const CodeMap codes = codesOf(level);
-    std::string best;
-    for (const Cell chair : cellsWith(codes, 6)) {
-        const std::string keys = walk(codes, startOf(level), chair, {2});
-        if (!keys.empty() && (best.empty() || keys.size() < best.size())) best = keys;
-    }
-    return best;
-}
-
 TEST(Chain, EachWinShowsTheNextLevelAndTheLastIsStartedAgain) {
     const TempFolder folder;
     Steps steps(folder);

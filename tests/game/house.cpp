@@ -117,6 +117,16 @@ Cell startOf(const LevelDefinition& level) {
     return {static_cast<int>(level.startCell.column), static_cast<int>(level.startCell.row)};
 }
 
+std::string chairKeys(const LevelDefinition& level) {
+    const CodeMap codes = codesOf(level);
+    std::string best;
+    for (const Cell chair : cellsWith(codes, 6)) {
+        const std::string keys = walk(codes, startOf(level), chair, {2});
+        if (!keys.empty() && (best.empty() || keys.size() < best.size())) best = keys;
+    }
+    return best;
+}
+
 std::string winningKeys(const LevelDefinition& level) {
     CodeMap codes = codesOf(level);
     Cell at = startOf(level);

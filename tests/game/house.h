@@ -36,6 +36,8 @@ std::string walk(const CodeMap& codes, Cell from, Cell to, std::vector<int> over
 // Takes every jewel (nearest first, never touching a Chair or the Window)
 // and steps onto the Window.
 std::string winningKeys(const LevelDefinition& level);
+// The shortest walk over floor from the start onto a chair.
+std::string chairKeys(const LevelDefinition& level);
 Cell startOf(const LevelDefinition& level);
 // Where a walk of keys ends.
 Cell after(Cell from, std::string_view keys);

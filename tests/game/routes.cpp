@@ -11,17 +11,6 @@ namespace {
 
 std::string quoted(const std::string& keys) { return "\"" + keys + "\""; }
 
-// The shortest walk over floor from the start onto a chair.
-std::string chairKeys(const LevelDefinition& level) {
-    const CodeMap codes = codesOf(level);
-    std::string best;
-    for (const Cell chair : cellsWith(codes, 6)) {
-        const std::string keys = walk(codes, startOf(level), chair, {2});
-        if (!keys.empty() && (best.empty() || keys.size() < best.size())) best = keys;
-    }
-    return best;
-}
-
 }  // namespace
 
 int main() {

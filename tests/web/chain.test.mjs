@@ -2,21 +2,14 @@
 // fresh board, a move, a chair and Esc starting level 2 again, and the whole
 // game through the fourth house.
 import assert from 'node:assert/strict';
-import {after, before, test} from 'node:test';
+import {join} from 'node:path';
+import {test} from 'node:test';
+import {pathToFileURL} from 'node:url';
 
-import {canvasDifferences, idle, program, routes, runNative, settle, settleSteps, startSession,
-        tempFolder} from './harness.mjs';
+import {canvasDifferences, idle, program, routes, runNative, sessionForFile, settle, settleSteps,
+        webBuild} from './harness.mjs';
 
-let session;
-let folder;
-before(async () => {
-  session = await startSession();
-  folder = tempFolder();
-});
-after(async () => {
-  await session?.close();
-  folder?.remove();
-});
+const shared = sessionForFile();
 
 test('the page shows every screen the native driver shows, step by step', async () => {
   const {win, chair} = routes();
@@ -31,28 +24,28 @@ test('the page shows every screen the native driver shows, step by step', async 
     ['level 4 won, its finish screen, level 4 afresh', win[3]],
   ];
   const native = [];
-  steps.forEach(([, keys], i) => native.push(...settleSteps(keys), `png:${folder.file(i + '.png')}`));
+  steps.forEach(([, keys], i) => native.push(...settleSteps(keys), `png:${shared.folder.file(i + '.png')}`));
   runNative([program('GLT1'), ...native, 'close']);
 
-  const tab = await session.open();
+  const tab = await shared.session.open();
   await idle(tab);
   for (const [i, [what, keys]] of steps.entries()) {
     await settle(tab, keys);
-    assert.equal(await canvasDifferences(tab, folder.file(i + '.png')), '', what);
+    assert.equal(await canvasDifferences(tab, shared.folder.file(i + '.png')), '', what);
   }
   assert.deepEqual(tab.messages.filter((message) => /error|abort/i.test(message)), []);
 });
 
 test('a house started from the address shows the same board as the native program', async () => {
-  runNative(['--graphics', program('GLT3'), 'idle', `png:${folder.file('level3.png')}`, 'close']);
-  const tab = await session.open('?start=GLT3');
+  runNative(['--graphics', program('GLT3'), 'idle', `png:${shared.folder.file('level3.png')}`, 'close']);
+  const tab = await shared.session.open('?start=GLT3');
   await idle(tab);
-  assert.equal(await canvasDifferences(tab, folder.file('level3.png')), '');
+  assert.equal(await canvasDifferences(tab, shared.folder.file('level3.png')), '');
 });
 
 test('Esc in level 1 ends the game; Space starts it afresh', async () => {
-  runNative([program('GLT1'), 'keys: ', 'idle', `png:${folder.file('fresh.png')}`, 'close']);
-  const tab = await session.open();
+  runNative([program('GLT1'), 'keys: ', 'idle', `png:${shared.folder.file('fresh.png')}`, 'close']);
+  const tab = await shared.session.open();
   await settle(tab, ' ');
   await tab.keyboard.press('Escape');
   await tab.waitForFunction(() => window.glimmerthief.exitStatus === 0);
@@ -61,5 +54,13 @@ test('Esc in level 1 ends the game; Space starts it afresh', async () => {
   await tab.keyboard.press('Space');
   await tab.waitForFunction(() => window.glimmerthief.running);
   await settle(tab, ' ');
-  assert.equal(await canvasDifferences(tab, folder.file('fresh.png')), '');
+  assert.equal(await canvasDifferences(tab, shared.folder.file('fresh.png')), '');
+});
+
+test('the one-file page opened from the disk plays as the served one', async () => {
+  runNative([program('GLT1'), 'keys: ', 'idle', 'keys:ddd', 'idle', `png:${shared.folder.file('moved.png')}`, 'close']);
+  const tab = await shared.session.openAddress(pathToFileURL(join(webBuild, 'glimmerthief.html')).href);
+  await settle(tab, ' ');
+  await settle(tab, 'ddd');
+  assert.equal(await canvasDifferences(tab, shared.folder.file('moved.png')), '');
 });

@@ -3,15 +3,11 @@
 // follows the key.
 import assert from 'node:assert/strict';
 import {join} from 'node:path';
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 
-import {startSession, webBuild} from './harness.mjs';
+import {sessionForFile, webBuild} from './harness.mjs';
 
-let session;
-before(async () => {
-  session = await startSession(join(webBuild, 'tests'));
-});
-after(async () => session?.close());
+const shared = sessionForFile(join(webBuild, 'tests'));
 
 const screenDigest = (tab) => tab.evaluate(() => {
   const screen = document.getElementById('screen');
@@ -22,7 +18,7 @@ const screenDigest = (tab) => tab.evaluate(() => {
 });
 
 test('the report shows, the prompt waits for a key, and the program ends after it', async () => {
-  const tab = await session.open('?start=Fault');
+  const tab = await shared.session.open('?start=Fault');
   await tab.waitForFunction(() => document.getElementById('screen').width === 320);
   // The report line, written to standard output.
   await tab.waitForFunction(() => !window.glimmerthief.idle());

@@ -6,6 +6,7 @@ import {spawnSync} from 'node:child_process';
 import {mkdtempSync, readFileSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
+import {after, before} from 'node:test';
 
 import {launchBrowser, nativeBuild, webBuild} from '../../web/browser.mjs';
 import {serveFolder} from '../../web/serve.mjs';
@@ -19,13 +20,17 @@ export async function startSession(folder = webBuild) {
   const base = `http://127.0.0.1:${server.address().port}/`;
   return {
     browser, base,
-    async open(query = '', page = 'index.html') {
+    // The page at its address on the server, with a query ("?start=GLT3").
+    open(query = '', page = 'index.html') {
+      return this.openAddress(base + page + query);
+    },
+    async openAddress(address) {
       const tab = await browser.newPage();
       await tab.setViewport({width: 1280, height: 960});
       tab.messages = [];
       tab.on('console', (message) => tab.messages.push(message.text()));
       tab.on('pageerror', (error) => tab.messages.push('page error: ' + error.message));
-      await tab.goto(base + page + query);
+      await tab.goto(address);
       await tab.waitForFunction(() => window.glimmerthief && window.glimmerthief.frames > 0);
       return tab;
     },
@@ -34,6 +39,21 @@ export async function startSession(folder = webBuild) {
       server.close();
     },
   };
+}
+
+// The session and a temporary folder of a whole test file, made before its
+// first test and taken down after its last.
+export function sessionForFile(folder = webBuild) {
+  const shared = {};
+  before(async () => {
+    shared.session = await startSession(folder);
+    shared.folder = tempFolder();
+  });
+  after(async () => {
+    await shared.session?.close();
+    shared.folder?.remove();
+  });
+  return shared;
 }
 
 // Keys as glt-console's keys: step writes them: characters, and {Esc}, {Enter}.

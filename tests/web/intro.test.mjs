@@ -1,20 +1,11 @@
 // The intro in the page: the title's three screens a pause apart, then the
 // credits as the native driver shows them, left with the space bar.
 import assert from 'node:assert/strict';
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 
-import {canvasDifferences, program, runNative, startSession, tempFolder} from './harness.mjs';
+import {canvasDifferences, program, runNative, sessionForFile} from './harness.mjs';
 
-let session;
-let folder;
-before(async () => {
-  session = await startSession();
-  folder = tempFolder();
-});
-after(async () => {
-  await session?.close();
-  folder?.remove();
-});
+const shared = sessionForFile();
 
 // Every picture the canvas shows, with when it was drawn (ms after the
 // navigation) and a digest of its pixels, until the credits wait for a key.
@@ -40,8 +31,8 @@ async function watchScreens(tab) {
 }
 
 test('the title changes colour a second apart and the credits follow two seconds later', async () => {
-  runNative([program('Intro'), 'idle', `png:${folder.file('credits.png')}`, 'keys: ', 'exit']);
-  const tab = await session.open();
+  runNative([program('Intro'), 'idle', `png:${shared.folder.file('credits.png')}`, 'keys: ', 'exit']);
+  const tab = await shared.session.open();
   const screens = await watchScreens(tab);
   // Blue title, green, blue again, the credits (the first frame may come
   // before the title, on the blank command-prompt screen).
@@ -54,14 +45,14 @@ test('the title changes colour a second apart and the credits follow two seconds
   const gaps = shown.slice(1).map((screen, i) => screen.at - shown[i].at);
   const least = [18, 18, 36].map((ticks) => ticks * 65536 / 1193182 * 1000 - 20);
   gaps.forEach((gap, i) => assert.ok(gap >= least[i] && gap < least[i] + 1500, `pause ${i + 1}: ${gap} ms`));
-  assert.equal(await canvasDifferences(tab, folder.file('credits.png')), '');
+  assert.equal(await canvasDifferences(tab, shared.folder.file('credits.png')), '');
 
   await tab.keyboard.press('Space');
   await tab.waitForFunction(() => window.glimmerthief.frames > 0 && document.getElementById('screen').width === 320);
 });
 
 test('a key during the title cuts short only the pause that is running', async () => {
-  const tab = await session.open();
+  const tab = await shared.session.open();
   await tab.waitForFunction(() => window.glimmerthief.frames > 1);
   const started = await tab.evaluate(() => performance.now());
   await tab.keyboard.press('KeyQ');
