@@ -3,9 +3,9 @@
 # from Debian, puppeteer-core from npm as web/package-lock.json fixes it),
 # builds it into build-web/ and runs its tests in headless Chromium.
 #
-#   scripts/web.sh                 build and test (the tests compare with the
-#                                  native build in build/, as scripts/test.sh
-#                                  leaves it)
+#   scripts/web.sh                 build and test (the tests compare the page
+#                                  with the native programs in build/, which
+#                                  this builds when scripts/test.sh has not)
 #   scripts/web.sh --build         build only
 #   scripts/web.sh --serve [PORT]  build, then serve build-web/ on 127.0.0.1
 #                                  only (default port 8014) to play it
@@ -38,6 +38,8 @@ case "$mode" in
 esac
 
 (cd web && npm ci --no-audit --no-fund --loglevel=error)
+# The native programs and the walks the tests compare with.
+[ -f build/build.ninja ] || cmake -S . -B build -G Ninja >/dev/null
 cmake --build build --target glt-console GLT1 GLT2 GLT3 GLT4 Intro command_interpreter glt-test-routes
 # Two test files at a time: each runs a browser, and the intro's pauses are timed.
 node --test --test-concurrency=2 tests/web/
