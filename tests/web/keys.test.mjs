@@ -1,0 +1,41 @@
+// Real key events in the page become the key texts the window gives: the
+// page's table of KeyboardEvent.code feeds the window's own key table.
+import assert from 'node:assert/strict';
+import {join} from 'node:path';
+import {test} from 'node:test';
+
+import {sessionForFile, webBuild} from './harness.mjs';
+
+const shared = sessionForFile(join(webBuild, 'tests'));
+
+test('letters, Shift, Ctrl, Alt, the cursor and function keys give their key texts', async () => {
+  const tab = await shared.session.open('?start=Echo');
+  await tab.waitForFunction(() => window.glimmerthief.idle());
+  const chord = async (modifier, key) => {
+    await tab.keyboard.down(modifier);
+    await tab.keyboard.press(key);
+    await tab.keyboard.up(modifier);
+  };
+  const cases = [
+    [() => tab.keyboard.press('KeyW'), ['77']],
+    [() => chord('Shift', 'KeyW'), ['57']],
+    [() => tab.keyboard.press('Space'), ['20']],
+    [() => tab.keyboard.press('ArrowUp'), ['00 48']],
+    [() => tab.keyboard.press('End'), ['00 4F']],
+    [() => tab.keyboard.press('F1'), ['00 3B']],
+    [() => tab.keyboard.press('F12'), ['00 86']],
+    [() => tab.keyboard.press('Enter'), ['0D']],
+    [() => tab.keyboard.press('Backspace'), ['08']],
+    [() => chord('Control', 'KeyC'), ['03']],
+    [() => chord('Alt', 'KeyX'), ['00 2D']],
+    [() => chord('Shift', 'Tab'), ['00 0F']],
+    [() => tab.keyboard.press('Escape'), ['1B']],
+  ];
+  const expected = [];
+  for (const [type, texts] of cases) {
+    await type();
+    expected.push(...texts.map((text) => 'echo key ' + text));
+  }
+  await tab.waitForFunction(() => window.glimmerthief.exitStatus !== null);
+  assert.deepEqual(tab.messages.filter((message) => message.startsWith('echo key')), expected);
+});

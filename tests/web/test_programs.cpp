@@ -1,0 +1,35 @@
+// A test module's page: the game's programs, Fault, a program that meets a
+// run-time error on the graphics screen as a level program would, and Echo,
+// which writes every key text it polls to standard output until Esc.
+#include "platform/screen.h"
+#include "platform/system.h"
+#include "tests/process/programs/report_keys.h"
+#include "web/programs.h"
+
+namespace {
+
+void runFault() {
+    startProgram({"Fault   ", {}}, 0, nullptr);
+    setGraphicsMode();
+    printText("Walking on");
+    locateCursor(26, 1);
+    endProgram();
+}
+
+void runEcho() {
+    startProgram({"Echo    ", {}}, 0, nullptr);
+    reportKeysUntilEsc("echo");
+    endProgram();
+}
+
+constexpr auto testPrograms = [] {
+    std::array<GameProgram, gamePrograms.size() + 2> programs{};
+    for (std::size_t i = 0; i < gamePrograms.size(); ++i) programs[i] = gamePrograms[i];
+    programs[gamePrograms.size()] = {"Fault", runFault};
+    programs[gamePrograms.size() + 1] = {"Echo", runEcho};
+    return programs;
+}();
+
+}  // namespace
+
+const std::span<const GameProgram> modulePrograms = testPrograms;
