@@ -7,7 +7,7 @@ import {test} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
 import {canvasDifferences, idle, program, routes, runNative, sessionForFile, settle, settleSteps,
-        webBuild} from './harness.mjs';
+        testPage, typeKeys, webBuild} from './harness.mjs';
 
 const shared = sessionForFile();
 
@@ -63,4 +63,16 @@ test('the one-file page opened from the disk plays as the served one', async () 
   await settle(tab, ' ');
   await settle(tab, 'ddd');
   assert.equal(await canvasDifferences(tab, shared.folder.file('moved.png')), '');
+});
+
+test('the last house won shows the finish screen the native program shows', async () => {
+  const {win} = routes();
+  runNative(['--graphics', program('GLT4'), 'idle', `keys:${win[3]}`, 'exit', `png:${shared.folder.file('finish.png')}`]);
+  // A page of the tests' own: Holder starts level 4 as level 3 does, and
+  // keeps the screen it leaves (level 3 would start level 4 again at once).
+  const tab = await shared.session.open('?start=Holder', testPage);
+  await idle(tab);
+  await typeKeys(tab, win[3]);
+  await idle(tab);
+  assert.equal(await canvasDifferences(tab, shared.folder.file('finish.png')), '');
 });

@@ -2,12 +2,11 @@
 // console) and on the screen, the key prompt waiting, and the end that
 // follows the key.
 import assert from 'node:assert/strict';
-import {join} from 'node:path';
 import {test} from 'node:test';
 
-import {sessionForFile, webBuild} from './harness.mjs';
+import {sessionForFile, testPage} from './harness.mjs';
 
-const shared = sessionForFile(join(webBuild, 'tests'));
+const shared = sessionForFile();
 
 const screenDigest = (tab) => tab.evaluate(() => {
   const screen = document.getElementById('screen');
@@ -18,7 +17,7 @@ const screenDigest = (tab) => tab.evaluate(() => {
 });
 
 test('the report shows, the prompt waits for a key, and the program ends after it', async () => {
-  const tab = await shared.session.open('?start=Fault');
+  const tab = await shared.session.open('?start=Fault', testPage);
   await tab.waitForFunction(() => document.getElementById('screen').width === 320);
   // The report line, written to standard output.
   await tab.waitForFunction(() => !window.glimmerthief.idle());

@@ -13,10 +13,13 @@ import {serveFolder} from '../../web/serve.mjs';
 
 export {nativeBuild, webBuild};
 
-// One browser and one server for a test file.
-export async function startSession(folder = webBuild) {
+// The page of the tests' own programs (tests/web/test_programs.cpp).
+export const testPage = 'tests/index.html';
+
+// One browser and one server of build-web/ for a test file.
+export async function startSession() {
   const browser = await launchBrowser();
-  const server = await serveFolder(folder);
+  const server = await serveFolder(webBuild);
   const base = `http://127.0.0.1:${server.address().port}/`;
   return {
     browser, base,
@@ -43,10 +46,10 @@ export async function startSession(folder = webBuild) {
 
 // The session and a temporary folder of a whole test file, made before its
 // first test and taken down after its last.
-export function sessionForFile(folder = webBuild) {
+export function sessionForFile() {
   const shared = {};
   before(async () => {
-    shared.session = await startSession(folder);
+    shared.session = await startSession();
     shared.folder = tempFolder();
   });
   after(async () => {

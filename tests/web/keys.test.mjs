@@ -1,15 +1,14 @@
 // Real key events in the page become the key texts the window gives: the
 // page's table of KeyboardEvent.code feeds the window's own key table.
 import assert from 'node:assert/strict';
-import {join} from 'node:path';
 import {test} from 'node:test';
 
-import {sessionForFile, webBuild} from './harness.mjs';
+import {sessionForFile, testPage} from './harness.mjs';
 
-const shared = sessionForFile(join(webBuild, 'tests'));
+const shared = sessionForFile();
 
 test('letters, Shift, Ctrl, Alt, the cursor and function keys give their key texts', async () => {
-  const tab = await shared.session.open('?start=Echo');
+  const tab = await shared.session.open('?start=Echo', testPage);
   await tab.waitForFunction(() => window.glimmerthief.idle());
   const chord = async (modifier, key) => {
     await tab.keyboard.down(modifier);

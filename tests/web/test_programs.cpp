@@ -1,6 +1,8 @@
 // A test module's page: the game's programs, Fault, a program that meets a
-// run-time error on the graphics screen as a level program would, and Echo,
-// which writes every key text it polls to standard output until Esc.
+// run-time error on the graphics screen as a level program would, Echo,
+// which writes every key text it polls to standard output until Esc, and
+// Holder, which starts level 4 from the graphics screen as level 3 does but
+// then keeps what level 4 left on the screen until a key.
 #include "platform/screen.h"
 #include "platform/system.h"
 #include "tests/process/programs/report_keys.h"
@@ -22,11 +24,21 @@ void runEcho() {
     endProgram();
 }
 
+void runHolder() {
+    startProgram({"Holder  ", {}}, 0, nullptr);
+    setGraphicsMode();
+    runProgramAndWait("GLT4.exe");
+    while (pollKey().empty()) {
+    }
+    endProgram();
+}
+
 constexpr auto testPrograms = [] {
-    std::array<GameProgram, gamePrograms.size() + 2> programs{};
+    std::array<GameProgram, gamePrograms.size() + 3> programs{};
     for (std::size_t i = 0; i < gamePrograms.size(); ++i) programs[i] = gamePrograms[i];
     programs[gamePrograms.size()] = {"Fault", runFault};
     programs[gamePrograms.size() + 1] = {"Echo", runEcho};
+    programs[gamePrograms.size() + 2] = {"Holder", runHolder};
     return programs;
 }();
 
