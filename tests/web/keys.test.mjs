@@ -1,5 +1,6 @@
 // Real key events in the page become the key texts the window gives: the
-// page's table of KeyboardEvent.code feeds the window's own key table.
+// page's table of KeyboardEvent.code feeds the window's own key table, and
+// Alt+Enter is the page's own, as it is the window's.
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
@@ -7,7 +8,7 @@ import {sessionForFile, testPage} from './harness.mjs';
 
 const shared = sessionForFile();
 
-test('letters, Shift, Ctrl, Alt, the cursor and function keys give their key texts', async () => {
+test('letters, Shift, Ctrl, Alt, the cursor and function keys give their key texts; Alt+Enter none', async () => {
   const tab = await shared.session.open('?start=Echo', testPage);
   await tab.waitForFunction(() => window.glimmerthief.idle());
   const chord = async (modifier, key) => {
@@ -28,6 +29,8 @@ test('letters, Shift, Ctrl, Alt, the cursor and function keys give their key tex
     [() => chord('Control', 'KeyC'), ['03']],
     [() => chord('Alt', 'KeyX'), ['00 2D']],
     [() => chord('Shift', 'Tab'), ['00 0F']],
+    // The page's own key: full screen, and nothing for the game.
+    [() => chord('Alt', 'Enter'), []],
     [() => tab.keyboard.press('Escape'), ['1B']],
   ];
   const expected = [];
@@ -37,4 +40,5 @@ test('letters, Shift, Ctrl, Alt, the cursor and function keys give their key tex
   }
   await tab.waitForFunction(() => window.glimmerthief.exitStatus !== null);
   assert.deepEqual(tab.messages.filter((message) => message.startsWith('echo key')), expected);
+  assert.equal(await tab.evaluate(() => document.fullscreenElement === document.documentElement), true);
 });
