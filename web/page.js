@@ -13,6 +13,7 @@
   const firstProgram = address.get('start') || 'GLT1';
   // The address is also where the player's comfort options (?hold&arrows)
   // are to be read, once the console carries them.
+
   // Blinking text shows and hides its characters every this long, as in the window.
   const blinkHalfPeriod = 200;
 
@@ -41,7 +42,7 @@
   // as fits, with a whole number of screen pixels per column.
   function fit() {
     const ratio = window.devicePixelRatio || 1;
-    const chrome = document.fullscreenElement ? 0 : controls.offsetHeight + status.offsetHeight + 16;
+    const chrome = controls.offsetHeight + status.offsetHeight + 16;
     const width = window.innerWidth * ratio;
     const height = Math.max(1, window.innerHeight - chrome) * ratio;
     const base = canvas.width;
