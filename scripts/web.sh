@@ -29,7 +29,10 @@ fi
 # Debian's emscripten links with Debian's Node modules; the machine's Node
 # may be another one.
 export NODE_PATH=/usr/share/nodejs
-emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+# The test run makes warnings errors, as scripts/test.sh does for the native build.
+werror=()
+[ "$mode" = --test ] && werror=(-DGLT_WERROR=ON)
+emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel "${werror[@]}" >/dev/null
 cmake --build build-web
 
 case "$mode" in
@@ -39,7 +42,7 @@ esac
 
 (cd web && npm ci --no-audit --no-fund --loglevel=error)
 # The native programs and the walks the tests compare with.
-[ -f build/build.ninja ] || cmake -S . -B build -G Ninja >/dev/null
+[ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DGLT_BUILD_TESTS=ON >/dev/null
 cmake --build build --target glt-console GLT1 GLT2 GLT3 GLT4 Intro command_interpreter glt-test-routes
 # Two test files at a time: each runs a browser, and the intro's pauses are timed.
 node --test --test-concurrency=2 tests/web/
