@@ -24,11 +24,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
-#include <fstream>
-#include <optional>
 #include <random>
-#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -39,8 +36,9 @@
 #include "platform/console.h"
 #include "platform/font.h"
 #include "platform/keyboard.h"
-
-extern char** environ;
+#include "tests/support/environment.h"
+#include "tests/support/house.h"
+#include "tests/support/processes.h"
 
 namespace {
 
@@ -66,100 +64,17 @@ void report(std::string_view name, double value) {
     std::fflush(stdout);
 }
 
-// ---- The houses, read from the same constant data the programs carry.
-
-using CodeMap = std::array<std::array<int, 20>, 19>;  // [row][column]
-
-struct Cell {
-    int column;
-    int row;
-    friend bool operator==(Cell, Cell) = default;
-};
-
-CodeMap codesOf(const LevelDefinition& level) {
-    CodeMap codes{};
-    for (std::size_t row = 0; row < codes.size(); ++row) {
-        std::istringstream line{std::string(level.levelMap[row].text)};
-        for (int& code : codes[row]) {
-            line >> code;
-            line.ignore(1);
-        }
-    }
-    return codes;
-}
-
-// The keys of a shortest walk from one cell to another over cells whose codes
-// are in `over` (the goal may hold any code).
-std::optional<std::string> walk(const CodeMap& codes, Cell from, Cell to, std::string_view over) {
-    constexpr std::array<std::pair<char, Cell>, 4> steps{
-        {{'d', {1, 0}}, {'a', {-1, 0}}, {'w', {0, -1}}, {'s', {0, 1}}}};
-    std::array<std::array<std::optional<std::pair<char, Cell>>, 20>, 19> cameFrom{};
-    std::deque<Cell> queue{from};
-    cameFrom[from.row][from.column] = std::pair{'.', from};
-    while (!queue.empty()) {
-        Cell here = queue.front();
-        queue.pop_front();
-        if (here == to) break;
-        for (auto [key, step] : steps) {
-            Cell next{here.column + step.column, here.row + step.row};
-            if (next.column < 0 || next.column >= 20 || next.row < 0 || next.row >= 19) continue;
-            if (cameFrom[next.row][next.column]) continue;
-            const char code = static_cast<char>('0' + codes[next.row][next.column]);
-            if (!(next == to) && over.find(code) == std::string_view::npos) continue;
-            cameFrom[next.row][next.column] = std::pair{key, here};
-            queue.push_back(next);
-        }
-    }
-    if (!cameFrom[to.row][to.column]) return std::nullopt;
-    std::string keys;
-    for (Cell at = to; !(at == from); at = cameFrom[at.row][at.column]->second) {
-        keys.insert(keys.begin(), cameFrom[at.row][at.column]->first);
-    }
-    return keys;
-}
-
-Cell after(Cell from, std::string_view keys) {
-    for (char key : keys) {
-        from.column += key == 'd' ? 1 : key == 'a' ? -1 : 0;
-        from.row += key == 's' ? 1 : key == 'w' ? -1 : 0;
-    }
-    return from;
-}
-
-// Every jewel, nearest first, over Floor, Entry and Jewel cells only, then the Window.
-std::string winningKeys(const LevelDefinition& level) {
-    CodeMap codes = codesOf(level);
-    Cell at{static_cast<int>(level.startCell.column), static_cast<int>(level.startCell.row)};
-    std::string keys;
-    for (;;) {
-        std::optional<std::string> nearest;
-        for (int row = 0; row < 19; ++row) {
-            for (int column = 0; column < 20; ++column) {
-                if (codes[row][column] != 5) continue;
-                auto path = walk(codes, at, {column, row}, "235");
-                if (path && (!nearest || path->size() < nearest->size())) nearest = path;
-            }
-        }
-        if (!nearest) break;
-        at = after(at, *nearest);
-        codes[at.row][at.column] = 2;
-        keys += *nearest;
-    }
-    for (int row = 0; row < 19; ++row) {
-        for (int column = 0; column < 20; ++column) {
-            if (codes[row][column] != 4) continue;
-            auto path = walk(codes, at, {column, row}, "23");
-            if (!path) fail("no way to the Window");
-            return keys + *path;
-        }
-    }
-    fail("the house has no Window");
-}
-
 const LevelDefinition& levelNumbered(int number) {
-    static constexpr std::array<const LevelDefinition*, 4> levels{&level1, &level2, &level3, &level4};
     if (number < 1 || number > 4) fail("levels are 1 to 4");
-    return *levels[static_cast<std::size_t>(number - 1)];
+    return levelNumber(number);
+}
+
+std::string winningKeys(const LevelDefinition& level) {
+    try {
+        return winningWalk(level);
+    } catch (const std::exception& failure) {
+        fail(failure.what());
+    }
 }
 
 // ---- A console of our own with one program of the game in it.
@@ -170,19 +85,6 @@ struct Session {
 
     ConsoleMemory& memory() const { return console.memory(); }
 };
-
-std::vector<std::string> environmentWith(const std::vector<std::string>& changes) {
-    std::vector<std::string> variables;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        std::string_view text(*entry);
-        std::string_view name = text.substr(0, text.find('='));
-        bool replaced = false;
-        for (const auto& change : changes) replaced = replaced || change.starts_with(std::string(name) + "=");
-        if (!replaced) variables.emplace_back(text);
-    }
-    variables.insert(variables.end(), changes.begin(), changes.end());
-    return variables;
-}
 
 // The driver spins while it watches the screen. Sharing a processor with the
 // program it watches, it would take turns with it and time its own waiting
@@ -232,7 +134,7 @@ HostedProgram start(const HostConsole& console, const std::string& path,
 Session startSession(const std::string& program, bool graphics, Seat where = Seat::Game) {
     auto console = HostConsole::create(graphics ? DisplayMode::Graphics : DisplayMode::Text80);
     if (!console) fail(console.error());
-    HostedProgram started = start(*console, program, environmentWith({}), where);
+    HostedProgram started = start(*console, program, changedEnvironment({}), where);
     return Session{std::move(*console), std::move(started)};
 }
 
@@ -385,14 +287,6 @@ int keyToScreen(const std::string& programs, const std::string& benchBin, int mo
     return 0;
 }
 
-// Processor time of a process so far, from the scheduler's own account.
-std::chrono::nanoseconds processorTime(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/schedstat");
-    long long onCpu = 0;
-    if (!(file >> onCpu)) fail("cannot read the processor time of " + std::to_string(pid));
-    return std::chrono::nanoseconds(onCpu);
-}
-
 int passes(const std::string& programs) {
     Session session = startSession(programs + "/GLT2", true);
     waitUntilPolling(session);
@@ -456,8 +350,8 @@ int winToNext(const std::string& programs, const std::string& benchBin, int star
     spinUntil([&] { return keysWaiting(memory) == 0u; }, "the winning keys to be taken");
     std::this_thread::sleep_for(200ms);
 
-    const std::vector<std::string> trivialEnvironment = environmentWith(
-        {"COMSPEC=" + programs + "/COMMAND.COM", "PATH=" + benchBin + ":" + std::getenv("PATH")});
+    const std::vector<std::string> trivialEnvironment =
+        changedEnvironment({"COMSPEC=" + programs + "/COMMAND.COM", pathWith(benchBin)});
     std::vector<double> wins;
     std::vector<double> baselines;
     int missed = 0;
@@ -494,26 +388,9 @@ int winToNext(const std::string& programs, const std::string& benchBin, int star
 
 // The peak resident memory (VmHWM) of a process, in KiB.
 long peakMemory(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
-    }
-    fail("no VmHWM for " + std::to_string(pid));
-}
-
-std::vector<pid_t> childrenOf(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
-    std::vector<pid_t> children;
-    for (pid_t child = 0; file >> child;) children.push_back(child);
-    return children;
-}
-
-std::string nameOf(pid_t pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/comm");
-    std::string name;
-    std::getline(file, name);
-    return name;
+    const long peak = peakResidentKiB(pid);
+    if (peak < 0) fail("no VmHWM for " + std::to_string(pid));
+    return peak;
 }
 
 // Level 1 from a text screen as a player starts it: the intro skipped with
@@ -534,7 +411,7 @@ int chainMemory(const std::string& programs) {
     int levels = 0;
     for (pid_t pid = session.program.pid(); pid > 0;) {
         const long peak = peakMemory(pid);
-        const std::string name = nameOf(pid);
+        const std::string name = processName(pid);
         report("peak_kib_" + name, static_cast<double>(peak));
         total += peak;
         levels += name.starts_with("GLT") ? 1 : 0;
@@ -558,7 +435,7 @@ int usage() {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    unsetenv("GLT_CONSOLE");
+    unsetenv(consoleVariable);
     seat(0, Seat::Driver);
     if (args.size() == 2 && args[0] == "route") {
         std::printf("%s\n", winningKeys(levelNumbered(std::atoi(args[1].c_str()))).c_str());

@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
     int nothing = open("/dev/null", O_RDONLY);
     dup2(nothing, 0);
     close(nothing);
-    unsetenv("GLT_CONSOLE");
+    unsetenv(consoleVariable);
     setenv("GLT_DISPLAY", "none", 1);
     startProgram({"BENCH   ", level2Data}, argc, argv);
     setGraphicsMode();

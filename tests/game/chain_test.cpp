@@ -2,7 +2,7 @@
 // level runs the next as its child and runs it again whenever it ends.
 #include <gtest/gtest.h>
 
-#include "house.h"
+#include "screens.h"
 #include "programs.h"
 
 namespace {
@@ -17,9 +17,9 @@ TEST(Chain, EachWinShowsTheNextLevelAndTheLastIsStartedAgain) {
     const TempFolder folder;
     Steps steps(folder);
     pastTheIntro(steps).save("level1");
-    for (int n = 1; n <= 4; ++n) steps.keys(winningKeys(levelNumber(n))).settle().save("after" + std::to_string(n));
+    for (int n = 1; n <= 4; ++n) steps.keys(winningWalk(levelNumber(n))).settle().save("after" + std::to_string(n));
     steps.close();
-    const ConsoleRun run = runSteps({}, "GLT1", steps);
+    const ProcessOutcome run = runSteps({}, "GLT1", steps);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(differences(freshLevel(level1), folder, "level1"), "");
     EXPECT_EQ(differences(freshLevel(level2), folder, "after1"), "");
@@ -33,11 +33,11 @@ TEST(Chain, EachWinShowsTheNextLevelAndTheLastIsStartedAgain) {
 TEST(Chain, AChairOrEscInLevel2StartsLevel2Afresh) {
     const TempFolder folder;
     Steps steps(folder);
-    pastTheIntro(steps).keys(winningKeys(level1)).settle();
-    steps.keys(chairKeys(level2)).settle().save("afterChair");
+    pastTheIntro(steps).keys(winningWalk(level1)).settle();
+    steps.keys(chairWalk(level2, floorOnly)).settle().save("afterChair");
     steps.keys("d").settle().save("moved");
     steps.keys("{Esc}").settle().save("afterEsc").close();
-    const ConsoleRun run = runSteps({}, "GLT1", steps);
+    const ProcessOutcome run = runSteps({}, "GLT1", steps);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(differences(freshLevel(level2), folder, "afterChair"), "");
     ExpectedScreen moved = freshLevel(level2);
@@ -49,14 +49,14 @@ TEST(Chain, AChairOrEscInLevel2StartsLevel2Afresh) {
 // From here on the keys come from standard input, one byte per pass of
 // whichever program polls; the parent's poll right after a win takes one
 // byte before the child starts. At the end of the file every program ends.
-std::string winBytes(int n) { return winningKeys(levelNumber(n)) + " "; }
+std::string winBytes(int n) { return winningWalk(levelNumber(n)) + " "; }
 
 TEST(Chain, TheChairMessageOfLevel2StaysWhenTheInputEnds) {
     const TempFolder folder;
-    const std::string input = writeInput(folder, " " + winBytes(1) + chairKeys(level2) + " ");
+    const std::string input = writeInput(folder, " " + winBytes(1) + chairWalk(level2, floorOnly) + " ");
     Steps steps(folder);
     steps.exit().save("end");
-    const ConsoleRun run = runSteps({"--graphics", "--stdin", input}, "GLT1", steps);
+    const ProcessOutcome run = runSteps({"--graphics", "--stdin", input}, "GLT1", steps);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(differences(messageScreen({"You hit a chair! The dog is up. You run ", "away!", "Try again!"}), folder,
                           "end"),
@@ -83,14 +83,14 @@ TEST_P(AfterTheChild, TheParentAppliesTheKeyItPolledBeforeTheChild) {
     const LevelDefinition& parent = levelNumber(move.parent);
     const TempFolder folder;
     const std::string intro = move.parent == 1 ? " " : "";
-    const std::string input = writeInput(folder, intro + winningKeys(parent) + move.key + escape);
+    const std::string input = writeInput(folder, intro + winningWalk(parent) + move.key + escape);
     Steps steps(folder);
     steps.exit().save("end");
-    const ConsoleRun run = runSteps({"--graphics", "--stdin", input}, programOf(move.parent), steps);
+    const ProcessOutcome run = runSteps({"--graphics", "--stdin", input}, programOf(move.parent), steps);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(run.out.find(errorReportMark), std::string::npos) << run.out << run.err;
     ExpectedScreen expected = freshLevel(levelNumber(move.parent + 1));
-    if (move.moves) moveRobber(expected, cellsWith(codesOf(parent), 4).at(0), move.to);
+    if (move.moves) moveRobber(expected, cellsWith(codesOf(parent), TileCode::Window).at(0), move.to);
     EXPECT_EQ(differences(expected, folder, "end"), "");
 }
 
@@ -107,7 +107,7 @@ TEST(Chain, AWholeGameFromAFileEndsOnTheFinishScreen) {
     const std::string input = writeInput(folder, " " + winBytes(1) + winBytes(2) + winBytes(3) + winBytes(4));
     Steps steps(folder);
     steps.exit().save("end");
-    const ConsoleRun run = runSteps({"--graphics", "--stdin", input}, "GLT1", steps);
+    const ProcessOutcome run = runSteps({"--graphics", "--stdin", input}, "GLT1", steps);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(run.out.find(errorReportMark), std::string::npos) << run.out << run.err;
     EXPECT_EQ(differences(finishScreen(), folder, "end"), "");
@@ -116,8 +116,8 @@ TEST(Chain, AWholeGameFromAFileEndsOnTheFinishScreen) {
 TEST(FinishScreen, Level4StartedByHandAndWonShowsTheName) {
     const TempFolder folder;
     Steps steps(folder);
-    steps.keys(winningKeys(level4)).exit().save("end");
-    const ConsoleRun run = runSteps({"--graphics"}, "GLT4", steps);
+    steps.keys(winningWalk(level4)).exit().save("end");
+    const ProcessOutcome run = runSteps({"--graphics"}, "GLT4", steps);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(differences(finishScreen(), folder, "end"), "");
 }

@@ -31,7 +31,7 @@ Steps& Steps::close() {
     return *this;
 }
 
-ConsoleRun runSteps(const std::vector<std::string>& options, const std::string& program, const Steps& steps) {
+ProcessOutcome runSteps(const std::vector<std::string>& options, const std::string& program, const Steps& steps) {
     std::vector<std::string> arguments = options;
     arguments.push_back(programPath(program));
     arguments.insert(arguments.end(), steps.list().begin(), steps.list().end());

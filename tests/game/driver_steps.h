@@ -32,7 +32,7 @@ private:
 };
 
 // glt-console OPTIONS... PROGRAM STEPS..., PROGRAM a name in the program folder.
-ConsoleRun runSteps(const std::vector<std::string>& options, const std::string& program, const Steps& steps);
+ProcessOutcome runSteps(const std::vector<std::string>& options, const std::string& program, const Steps& steps);
 
 // Writes the bytes a run reads as its standard input (--stdin) and returns
 // the file's path.

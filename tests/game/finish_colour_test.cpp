@@ -11,6 +11,7 @@
 #include "levels/levels.h"
 #include "platform/screen.h"
 #include "platform/system.h"
+#include "tests/support/console_run.h"
 
 namespace {
 
@@ -22,11 +23,8 @@ void reportColourAtExit() {
 
 // Level 4 as level 3 starts it: on a graphics screen, which its end keeps.
 [[noreturn]] void finishOnAParentsPicture() {
-    auto console = createConsole();
-    if (!console) std::abort();
-    console->memory->mode.store(static_cast<std::uint32_t>(DisplayMode::Graphics));
-    publishConsole(*console);
-    unsetenv(parentVariable);
+    const HostConsole console = freshConsole(DisplayMode::Graphics);
+    becomeProgramOn(console);
     char name[] = "finish";
     char* argv[] = {name, nullptr};
     startProgram({"GLT4    ", {}}, 1, argv);

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "game/game.h"
-#include "house.h"
+#include "screens.h"
 
 namespace {
 
@@ -41,13 +41,13 @@ class HouseTest : public testing::TestWithParam<House> {};
 TEST_P(HouseTest, HasItsCellsAndParameters) {
     const House& house = GetParam();
     const CodeMap codes = codesOf(house.level);
-    EXPECT_EQ(cellsWith(codes, 1).size(), house.walls);
-    EXPECT_EQ(cellsWith(codes, 2).size(), house.floor);
-    EXPECT_EQ(cellsWith(codes, 5).size(), house.jewels);
-    EXPECT_EQ(cellsWith(codes, 6).size(), house.chairs);
-    EXPECT_EQ(cellsWith(codes, 3), std::vector<Cell>{house.entry});
-    EXPECT_EQ(cellsWith(codes, 4), std::vector<Cell>{house.window});
-    EXPECT_EQ(house.walls + house.floor + house.jewels + house.chairs + 2, 380) << "only codes 1 to 6 in a map";
+    EXPECT_EQ(cellsWith(codes, TileCode::Wall).size(), house.walls);
+    EXPECT_EQ(cellsWith(codes, TileCode::Floor).size(), house.floor);
+    EXPECT_EQ(cellsWith(codes, TileCode::Jewel).size(), house.jewels);
+    EXPECT_EQ(cellsWith(codes, TileCode::Chair).size(), house.chairs);
+    EXPECT_EQ(cellsWith(codes, TileCode::Entry), std::vector<Cell>{house.entry});
+    EXPECT_EQ(cellsWith(codes, TileCode::Window), std::vector<Cell>{house.window});
+    EXPECT_EQ(house.walls + house.floor + house.jewels + house.chairs + 2, 380) << "only codes Wall to Chair in a map";
 
     EXPECT_EQ(startOf(house.level), house.start);
     EXPECT_EQ(house.level.startCell.column, static_cast<float>(house.start.column));
@@ -65,7 +65,7 @@ TEST_P(HouseTest, IsWalledInButForEntryAndWindow) {
             const bool edge = row == 0 || row == 18 || column == 0 || column == 19;
             const Cell cell{column, row};
             if (edge && !(cell == house.entry) && !(cell == house.window)) {
-                EXPECT_EQ(codes[row][column], 1) << "edge cell " << column << ", " << row;
+                EXPECT_EQ(codes[row][column], TileCode::Wall) << "edge cell " << column << ", " << row;
             }
         }
     }
@@ -75,18 +75,18 @@ TEST_P(HouseTest, IsWalledInButForEntryAndWindow) {
     // The start is the Floor cell one step inside from the Entry.
     const Cell inside{entry.column == 0 ? 1 : entry.column, entry.row == 18 ? 17 : entry.row};
     EXPECT_EQ(house.start, inside);
-    EXPECT_EQ(codes[house.start.row][house.start.column], 2);
+    EXPECT_EQ(codes[house.start.row][house.start.column], TileCode::Floor);
 }
 
 TEST_P(HouseTest, EveryJewelAndTheWindowCanBeReachedWithoutAChair) {
     const House& house = GetParam();
     const CodeMap codes = codesOf(house.level);
-    std::vector<Cell> goals = cellsWith(codes, 5);
+    std::vector<Cell> goals = cellsWith(codes, TileCode::Jewel);
     goals.push_back(house.window);
     for (const Cell goal : goals) {
-        EXPECT_FALSE(walk(codes, house.start, goal, {2, 3, 5}).empty()) << "cell " << goal.column << ", " << goal.row;
+        EXPECT_FALSE(walk(codes, house.start, goal, safeCodes).empty()) << "cell " << goal.column << ", " << goal.row;
     }
-    EXPECT_NO_THROW(winningKeys(house.level));
+    EXPECT_NO_THROW(winningWalk(house.level));
 }
 
 TEST_P(HouseTest, ConstantDataIsThePicturesThenTheMap) {

@@ -2,29 +2,23 @@
 // level started by the one before finds it), checked pixel for pixel.
 #include <gtest/gtest.h>
 
-#include "house.h"
+#include "screens.h"
 #include "programs.h"
 
 namespace {
 
 const std::vector<std::string> onGraphics{"--graphics", "--timeout", "20"};
 
-// A walk over plain Floor only, so every cell it leaves already showed floor.
+// Walks over plain Floor only, so every cell they leave already showed floor.
 std::string floorWalk(const LevelDefinition& level, Cell from, Cell to) {
-    return walk(codesOf(level), from, to, {2});
+    return walk(codesOf(level), from, to, floorOnly);
 }
 
-// The nearest cell of a code, by a walk over Floor only.
-std::string walkToNearest(const LevelDefinition& level, Cell from, int code, Cell& found) {
-    std::string best;
-    for (const Cell cell : cellsWith(codesOf(level), code)) {
-        const std::string keys = floorWalk(level, from, cell);
-        if (!keys.empty() && (best.empty() || keys.size() < best.size())) {
-            best = keys;
-            found = cell;
-        }
-    }
-    return best;
+// The nearest cell of a code.
+std::string nearestOnFloor(const LevelDefinition& level, Cell from, TileCode code, Cell& found) {
+    const Walk nearest = walkToNearest(codesOf(level), from, code, floorOnly);
+    found = nearest.end;
+    return nearest.keys;
 }
 
 class FreshBoard : public testing::TestWithParam<int> {};
@@ -36,7 +30,7 @@ TEST_P(FreshBoard, ShowsEveryPictureAtItsCellTheRobberAndTheTitle) {
     // Level 1 runs the intro first, which waits for the space bar.
     if (n == 1) steps.keys(" ");
     steps.idle().save("board").close();
-    const ConsoleRun run = runSteps(onGraphics, programOf(n), steps);
+    const ProcessOutcome run = runSteps(onGraphics, programOf(n), steps);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(differences(freshLevel(levelNumber(n)), folder, "board"), "");
 }
@@ -63,7 +57,7 @@ TEST_P(BlockedMoves, LeaveTheRobberWhereHeIsAndDrawNothing) {
     const TempFolder folder;
     Steps steps(folder);
     steps.idle().keys(walk.keys).settle().save("after").close();
-    const ConsoleRun run = runSteps(onGraphics, programOf(walk.level), steps);
+    const ProcessOutcome run = runSteps(onGraphics, programOf(walk.level), steps);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     ExpectedScreen expected = freshLevel(level);
     moveRobber(expected, startOf(level), walk.end);
@@ -83,7 +77,7 @@ TEST(Keys, CapitalsArrowsAndControlKeysMoveNothing) {
     const TempFolder folder;
     Steps steps(folder);
     steps.keys("DAWS{Up}{Down}{Left}{Right}{Ctrl-D}{Home}").settle().save("after").close();
-    const ConsoleRun run = runSteps(onGraphics, "GLT3", steps);
+    const ProcessOutcome run = runSteps(onGraphics, "GLT3", steps);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(differences(freshLevel(level3), folder, "after"), "");
 }
@@ -93,7 +87,7 @@ TEST(Keys, CapitalsArrowsAndControlKeysMoveNothing) {
 TEST(Jewel, ScoresOnThePassAfterTheStepAndShowsOnThePassAfterThat) {
     const Cell start = startOf(level2);
     Cell jewel{};
-    const std::string keys = walkToNearest(level2, start, 5, jewel);
+    const std::string keys = nearestOnFloor(level2, start, TileCode::Jewel, jewel);
     ASSERT_FALSE(keys.empty());
     for (const auto& [morePasses, shown] : {std::pair{0, " 0 "}, {1, " 0 "}, {2, " 10 "}}) {
         SCOPED_TRACE(morePasses);
@@ -101,7 +95,7 @@ TEST(Jewel, ScoresOnThePassAfterTheStepAndShowsOnThePassAfterThat) {
         const std::string input = writeInput(folder, keys + std::string(morePasses, ' '));
         Steps steps(folder);
         steps.exit().save("after");
-        const ConsoleRun run = runSteps({"--graphics", "--stdin", input, "--timeout", "20"}, "GLT2", steps);
+        const ProcessOutcome run = runSteps({"--graphics", "--stdin", input, "--timeout", "20"}, "GLT2", steps);
         ASSERT_EQ(run.status, 0) << run.out << run.err;
         ExpectedScreen expected = freshLevel(level2);
         moveRobber(expected, start, jewel);
@@ -113,7 +107,7 @@ TEST(Jewel, ScoresOnThePassAfterTheStepAndShowsOnThePassAfterThat) {
 TEST(Jewel, LeavesFloorBehindAndScoresOnce) {
     const Cell start = startOf(level2);
     Cell jewel{};
-    const std::string keys = walkToNearest(level2, start, 5, jewel);
+    const std::string keys = nearestOnFloor(level2, start, TileCode::Jewel, jewel);
     ASSERT_GE(keys.size(), 2u);
     const std::string back = floorWalk(level2, jewel, after(start, keys.substr(0, keys.size() - 1)));
     ASSERT_EQ(back.size(), 1u);
@@ -121,11 +115,11 @@ TEST(Jewel, LeavesFloorBehindAndScoresOnce) {
     const TempFolder folder;
     Steps steps(folder);
     steps.keys(keys + back + there + back).settle().save("after").close();
-    const ConsoleRun run = runSteps(onGraphics, "GLT2", steps);
+    const ProcessOutcome run = runSteps(onGraphics, "GLT2", steps);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     ExpectedScreen expected = freshLevel(level2);
     moveRobber(expected, start, after(jewel, back));
-    putPicture(expected, jewel, 2);
+    putTile(expected, jewel, TileCode::Floor);
     setScore(expected, " 10 ");
     EXPECT_EQ(differences(expected, folder, "after"), "");
 }
@@ -133,12 +127,12 @@ TEST(Jewel, LeavesFloorBehindAndScoresOnce) {
 TEST(Chair, EndsTheLevelWithItsMessageWhateverKeyFollows) {
     const Cell start = startOf(level3);
     Cell chair{};
-    const std::string keys = walkToNearest(level3, start, 6, chair);
+    const std::string keys = nearestOnFloor(level3, start, TileCode::Chair, chair);
     ASSERT_FALSE(keys.empty());
     const TempFolder folder;
     Steps steps(folder);
     steps.keys(keys + "d").exit().save("after");
-    const ConsoleRun run = runSteps(onGraphics, "GLT3", steps);
+    const ProcessOutcome run = runSteps(onGraphics, "GLT3", steps);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     // The long text wraps after 40 characters.
     EXPECT_EQ(differences(messageScreen({"You hit a chair! The dog is up. You run ", "away!", "Try again!"}), folder,
@@ -149,14 +143,14 @@ TEST(Chair, EndsTheLevelWithItsMessageWhateverKeyFollows) {
 TEST(Window, WithJewelsLeftEndsTheLevelWithItsMessage) {
     const Cell start = startOf(level3);
     Cell jewel{};
-    const std::string toJewel = walkToNearest(level3, start, 5, jewel);
-    const std::string toWindow = walk(codesOf(level3), jewel, cellsWith(codesOf(level3), 4).at(0), {2});
+    const std::string toJewel = nearestOnFloor(level3, start, TileCode::Jewel, jewel);
+    const std::string toWindow = floorWalk(level3, jewel, cellsWith(codesOf(level3), TileCode::Window).at(0));
     ASSERT_FALSE(toJewel.empty());
     ASSERT_FALSE(toWindow.empty());
     const TempFolder folder;
     Steps steps(folder);
     steps.keys(toJewel + toWindow).exit().save("after");
-    const ConsoleRun run = runSteps(onGraphics, "GLT3", steps);
+    const ProcessOutcome run = runSteps(onGraphics, "GLT3", steps);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(differences(messageScreen({"Next time take all jewelry!"}), folder, "after"), "");
 }
@@ -165,7 +159,7 @@ TEST(Escape, EndsTheProgramAfterItsPass) {
     const TempFolder folder;
     Steps steps(folder);
     steps.keys("d{Esc}").exit().save("after");
-    const ConsoleRun run = runSteps(onGraphics, "GLT3", steps);
+    const ProcessOutcome run = runSteps(onGraphics, "GLT3", steps);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     ExpectedScreen expected = freshLevel(level3);
     moveRobber(expected, startOf(level3), {3, 17});

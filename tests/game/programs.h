@@ -1,15 +1,7 @@
-// The level programs by number, as the driver runs them.
+// The level programs by name, as the driver runs them.
 #pragma once
 
-#include <array>
 #include <string>
-
-#include "levels/levels.h"
-
-inline const LevelDefinition& levelNumber(int n) {
-    static constexpr std::array<const LevelDefinition*, 4> levels{&level1, &level2, &level3, &level4};
-    return *levels.at(static_cast<std::size_t>(n - 1));
-}
 
 inline std::string programOf(int n) { return "GLT" + std::to_string(n); }
 

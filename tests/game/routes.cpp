@@ -4,8 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "house.h"
-#include "programs.h"
+#include "tests/support/house.h"
 
 namespace {
 
@@ -17,8 +16,8 @@ int main() {
     std::string win;
     std::string chair;
     for (int n = 1; n <= 4; ++n) {
-        win += (n > 1 ? ", " : "") + quoted(winningKeys(levelNumber(n)));
-        chair += (n > 1 ? ", " : "") + quoted(chairKeys(levelNumber(n)));
+        win += (n > 1 ? ", " : "") + quoted(winningWalk(levelNumber(n)));
+        chair += (n > 1 ? ", " : "") + quoted(chairWalk(levelNumber(n), floorOnly));
     }
     std::printf("{\"win\": [%s], \"chair\": [%s]}\n", win.c_str(), chair.c_str());
 }

@@ -12,36 +12,19 @@
 #include <thread>
 
 #include "tests/hardening/hardening.h"
-#include "tests/hardening/house_walk.h"
-#include "tests/hardening/proc_watch.h"
+#include "tests/support/house.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-std::string exeName(pid_t pid) {
-    std::error_code error;
-    auto target = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
-    return error ? std::string() : target.filename().string();
-}
-
 // The running child of `parent` that is the program `name`, or 0.
 pid_t childProgram(pid_t parent, std::string_view name) {
     for (pid_t child : childrenOf(parent)) {
-        if (!processGone(child) && exeName(child) == name) return child;
+        if (!processGone(child) && programName(child) == name) return child;
     }
     return 0;
-}
-
-template <typename Condition>
-bool waitFor(Condition condition, std::chrono::milliseconds limit) {
-    const auto until = Clock::now() + limit;
-    while (Clock::now() < until) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(1ms);
-    }
-    return condition();
 }
 
 std::string keysStep(const std::string& keys) { return "keys:" + keys; }
@@ -61,28 +44,30 @@ TEST(ChainFaults, AChildKilledMidPlayIsStartedAgain) {
     steps.push_back(keysStep(walk.substr(0, 1)));
     steps.insert(steps.end(), {"idle", "sleep:3000", "idle", "png:" + folder.file("after.png"), "close"});
     steps.insert(steps.begin(), {"--timeout", "60", programPath("GLT1")});
-    BackgroundConsole console(folder, steps, chainEnvironment(mark));
+    Process console = startConsole(steps, chainEnvironment(mark));
 
-    const pid_t level1Program = console.program();
+    const pid_t level1Program = console.child();
     ASSERT_NE(level1Program, 0);
     pid_t first = 0;
-    ASSERT_TRUE(waitFor([&] { return (first = childProgram(level1Program, "GLT2")) != 0; }, 20s));
+    ASSERT_TRUE(waitUntil([&] { return (first = childProgram(level1Program, "GLT2")) != 0; }, 20s, 1ms));
     // Past the move and into the driver's sleep.
     std::this_thread::sleep_for(700ms);
     ASSERT_EQ(kill(first, SIGKILL), 0);
     pid_t second = 0;
-    EXPECT_TRUE(waitFor([&] {
-        second = childProgram(level1Program, "GLT2");
-        return second != 0 && second != first;
-    }, 2s));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            second = childProgram(level1Program, "GLT2");
+            return second != 0 && second != first;
+        },
+        2s, 1ms));
     EXPECT_FALSE(processGone(level1Program));
 
-    const ConsoleRun run = console.finish();
+    const ProcessOutcome run = console.finish();
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(run.out.find(" in module "), std::string::npos) << run.out;
 
     // The screen is that of level 2 started afresh.
-    const ConsoleRun fresh = runConsole({"--graphics", programPath("GLT2"), "idle",
+    const ProcessOutcome fresh = runConsole({"--graphics", programPath("GLT2"), "idle",
                                          "png:" + folder.file("fresh.png"), "close"},
                                         chainEnvironment(mark));
     ASSERT_EQ(fresh.status, 0) << fresh.err;
@@ -105,7 +90,7 @@ TEST(ChainFaults, ClosingEndsFourLevelsInnermostFirst) {
     steps.insert(steps.end(), {keysStep(winningWalk(level2)), "idle", keysStep(winningWalk(level3)), "idle",
                                "close"});
     const auto closing = Clock::now();
-    const ConsoleRun run = runConsole(steps, loggedChainEnvironment(mark, log));
+    const ProcessOutcome run = runConsole(steps, loggedChainEnvironment(mark, log));
     const auto ended = Clock::now();
     ASSERT_EQ(run.status, 0) << run.out << run.err;
 
@@ -161,7 +146,6 @@ struct Sample {
 TEST(ChainFaults, TwoHundredLostRoundsLeaveNothingBehind) {
     constexpr int rounds = 200;
     constexpr int warmRounds = 10;
-    const TempFolder folder;
     const std::string mark = uniqueMark();
     std::vector<std::string> steps{"--timeout", "170", programPath("GLT1")};
     for (const std::string& step : intoLevel2()) steps.push_back(step);
@@ -171,8 +155,8 @@ TEST(ChainFaults, TwoHundredLostRoundsLeaveNothingBehind) {
         if (i + 1 == warmRounds || i + 1 == rounds) steps.push_back("sleep:1000");
     }
     steps.push_back("close");
-    BackgroundConsole console(folder, steps, chainEnvironment(mark));
-    const pid_t level1Program = console.program();
+    Process console = startConsole(steps, chainEnvironment(mark));
+    const pid_t level1Program = console.child();
     ASSERT_NE(level1Program, 0);
 
     std::vector<Sample> samples;
@@ -182,7 +166,7 @@ TEST(ChainFaults, TwoHundredLostRoundsLeaveNothingBehind) {
         const std::vector<pid_t> children = childrenOf(level1Program);
         sample.children = children.size();
         for (pid_t child : children) {
-            if (exeName(child) == "GLT2") sample.level2 = child;
+            if (programName(child) == "GLT2") sample.level2 = child;
         }
         sample.descendants = descendantsOf(console.pid()).size();
         sample.level1Descriptors = descriptorsOf(level1Program).size();
@@ -194,7 +178,7 @@ TEST(ChainFaults, TwoHundredLostRoundsLeaveNothingBehind) {
         samples.push_back(sample);
         std::this_thread::sleep_for(1ms);
     }
-    const ConsoleRun run = console.finish();
+    const ProcessOutcome run = console.finish();
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(run.out.find(" in module "), std::string::npos) << run.out;
 
@@ -253,16 +237,15 @@ bool dynamicallyLinked(const std::string& path) {
 // access, no use of uninitialised memory, no leak.
 TEST(ChainFaults, ALevelProgramIsCleanUnderValgrind) {
     if (sanitized()) GTEST_SKIP() << "the programs are built with a sanitizer, which valgrind cannot run";
-    if (system("valgrind --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "valgrind is not installed";
+    if (findProgram("valgrind").empty()) GTEST_SKIP() << "valgrind is not installed";
     const TempFolder folder;
     // Memcheck cannot take over the allocator of a statically linked
     // program: then the same level 2, linked dynamically, stands in.
     const std::string program =
         dynamicallyLinked(programPath("GLT2")) ? programPath("GLT2") : hardeningProgram("GLT2");
     const std::string script = folder.file("GLT2-under-valgrind");
-    writeFile(script, "#!/bin/sh\nexec valgrind --quiet --error-exitcode=1 --leak-check=full " + program + "\n");
-    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-    const ConsoleRun run = runConsole({"--graphics", "--timeout", "150", script, "idle",
+    writeProgram(script, "#!/bin/sh\nexec valgrind --quiet --error-exitcode=1 --leak-check=full " + program + "\n");
+    const ProcessOutcome run = runConsole({"--graphics", "--timeout", "150", script, "idle",
                                        keysStep(chairWalk(level2)), "exit"},
                                       chainEnvironment(uniqueMark()));
     EXPECT_EQ(run.status, 0) << run.err;

@@ -2,8 +2,6 @@
 // a program runs: one clear line on standard error, status 1, no crash and no
 // hang. And the console itself: private to its user, never a file by a path.
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,72 +15,28 @@
 #include <thread>
 
 #include "platform/console.h"
-#include "tests/support/console_run.h"
 #include "tests/hardening/hardening.h"
-#include "tests/hardening/proc_watch.h"
-
-extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// A level program started by hand on a console handed to it by descriptor.
-class LevelOnConsole {
-public:
-    LevelOnConsole(const TempFolder& folder, int descriptor) : folder_(folder) {
-        std::vector<std::string> envp;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            std::string_view e(*entry);
-            if (!e.starts_with("GLT_CONSOLE=") && !e.starts_with("GLT_PARENT=") && !e.starts_with("COMSPEC=")) {
-                envp.emplace_back(e);
-            }
-        }
-        envp.push_back("GLT_CONSOLE=" + std::to_string(descriptor));
-        std::vector<char*> envPointers;
-        for (std::string& e : envp) envPointers.push_back(e.data());
-        envPointers.push_back(nullptr);
-        std::string path = programPath("GLT2");
-        char* argv[] = {path.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, folder.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, folder.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, envPointers.data()) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~LevelOnConsole() {
-        if (pid_ > 0 && !status_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    // The exit status (128 + signal), or nothing when it is still running
-    // after `limit`.
-    std::optional<int> end(std::chrono::milliseconds limit) {
-        const auto until = Clock::now() + limit;
-        while (!status_ && pid_ > 0) {
-            int raw = 0;
-            if (waitpid(pid_, &raw, WNOHANG) == pid_) {
-                status_ = WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : WEXITSTATUS(raw);
-            } else if (Clock::now() >= until) {
-                return std::nullopt;
-            } else {
-                std::this_thread::sleep_for(1ms);
-            }
-        }
-        return status_;
-    }
-    std::string out() const { return readFile(folder_.file("out")); }
-    std::string err() const { return readFile(folder_.file("err")); }
+// Level 2 started on whatever the descriptor names, handed to it as its console.
+Process levelOnDescriptor(int descriptor) {
+    ProcessSetup setup;
+    setup.arguments = {programPath("GLT2")};
+    setup.environment = outsideAnyConsole({"COMSPEC", std::string(consoleVariable) + "=" + std::to_string(descriptor)});
+    return startProcess(setup);
+}
 
-private:
-    const TempFolder& folder_;
-    pid_t pid_ = -1;
-    std::optional<int> status_;
-};
+// Level 2 as a program of the chain on a console of the test's.
+Process levelOnConsole(const HostConsole& console) {
+    ProcessSetup setup;
+    setup.arguments = {programPath("GLT2")};
+    setup.environment = {"COMSPEC"};
+    return startOnConsole(console, setup);
+}
 
 // A sealed memory file with nothing in it.
 int emptyMemoryFile() {
@@ -91,12 +45,12 @@ int emptyMemoryFile() {
     return fd;
 }
 
-void expectOneLine(LevelOnConsole& level, std::string_view contains) {
-    const std::optional<int> status = level.end(10s);
+void expectOneLine(Process& level, std::string_view contains) {
+    const std::optional<int> status = level.wait(10s);
     ASSERT_TRUE(status.has_value()) << "still running";
-    EXPECT_EQ(*status, 1) << level.err();
-    EXPECT_EQ(level.out(), "");
-    const std::string err = level.err();
+    EXPECT_EQ(*status, 1) << level.errors();
+    EXPECT_EQ(level.output(), "");
+    const std::string err = level.errors();
     EXPECT_TRUE(err.starts_with("GLT2: ")) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_TRUE(err.ends_with("\n")) << err;
@@ -131,10 +85,9 @@ TEST(ConsoleFaults, ABrokenConsoleEndsTheProgramWithOneLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const TempFolder folder;
         const int fd = c.open();
         ASSERT_GE(fd, 0);
-        LevelOnConsole level(folder, fd);
+        Process level = levelOnDescriptor(fd);
         expectOneLine(level, c.says);
         close(fd);
     }
@@ -157,19 +110,18 @@ TEST(ConsoleFaults, ScribblingWhileItPlays) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const TempFolder folder;
         HostConsole console = freshConsole();
         ConsoleMemory& memory = console.memory();
-        LevelOnConsole level(folder, console.descriptor());
+        Process level = levelOnConsole(console);
         const auto until = Clock::now() + 10s;
         while (memory.emptyPolls.load() < 3 && Clock::now() < until) std::this_thread::sleep_for(1ms);
-        ASSERT_GE(memory.emptyPolls.load(), 3u) << "never polled: " << level.err();
+        ASSERT_GE(memory.emptyPolls.load(), 3u) << "never polled: " << level.errors();
         c.breakIt(memory);
         if (c.says != nullptr) {
             expectOneLine(level, c.says);
             continue;
         }
-        EXPECT_FALSE(level.end(300ms).has_value()) << level.err();
+        EXPECT_FALSE(level.wait(300ms).has_value()) << level.errors();
         // Still at play: a key still moves the robber, and the close still ends it.
         const std::uint32_t changes = memory.changes.load();
         typeKey(memory, KeyEntry{0x20, 'd'});
@@ -177,8 +129,8 @@ TEST(ConsoleFaults, ScribblingWhileItPlays) {
         while (memory.changes.load() == changes && Clock::now() < moved) std::this_thread::sleep_for(1ms);
         EXPECT_NE(memory.changes.load(), changes);
         requestShutdown(memory);
-        EXPECT_EQ(level.end(5s), std::optional<int>(0)) << level.err();
-        EXPECT_EQ(level.err(), "");
+        EXPECT_EQ(level.wait(5s), std::optional<int>(0)) << level.errors();
+        EXPECT_EQ(level.errors(), "");
     }
 }
 
@@ -186,14 +138,13 @@ TEST(ConsoleFaults, ScribblingWhileItPlays) {
 // file, readable and writable by its user alone and sealed against resizing;
 // no path (under /dev/shm, /tmp or anywhere) ever names it.
 TEST(ConsoleFaults, TheConsoleIsPrivate) {
-    const TempFolder folder;
     const std::string mark = uniqueMark();
-    BackgroundConsole console(folder, {"--graphics", programPath("GLT2"), "idle", "sleep:3000", "close"},
-                              chainEnvironment(mark));
-    const pid_t program = console.program();
+    Process console =
+        startConsole({"--graphics", programPath("GLT2"), "idle", "sleep:3000", "close"}, chainEnvironment(mark));
+    const pid_t program = console.child();
     ASSERT_NE(program, 0);
     std::this_thread::sleep_for(300ms);
-    const std::optional<std::string> named = environmentValue(program, "GLT_CONSOLE");
+    const std::optional<std::string> named = environmentValue(program, consoleVariable);
     ASSERT_TRUE(named.has_value());
     const int descriptor = std::stoi(*named);
 
@@ -238,7 +189,7 @@ TEST(ConsoleFaults, TheConsoleIsPrivate) {
         waitpid(child, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
-    const ConsoleRun run = console.finish();
+    const ProcessOutcome run = console.finish();
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(leftovers(mark), std::vector<std::string>{});
 }

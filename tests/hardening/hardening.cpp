@@ -3,10 +3,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/hardening/proc_watch.h"
-
-EnvironmentChanges chainEnvironment(const std::string& mark, EnvironmentChanges more) {
-    EnvironmentChanges changes{"GLT_CONSOLE", "GLT_PARENT", "COMSPEC", "GLT_TEST_MARK=" + mark};
+EnvironmentChanges chainEnvironment(const std::string& mark, const EnvironmentChanges& more) {
+    EnvironmentChanges changes = outsideAnyConsole({"COMSPEC", markSetting(mark)});
     changes.insert(changes.end(), more.begin(), more.end());
     return changes;
 }
@@ -26,15 +24,4 @@ std::vector<CommandEnd> readCommandLog(const std::string& log) {
         ends.push_back(end);
     }
     return ends;
-}
-
-std::vector<std::string> leftovers(const std::string& mark) {
-    std::vector<std::string> found;
-    for (pid_t pid : processesWith("GLT_TEST_MARK", mark)) {
-        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-        std::string name;
-        std::getline(comm, name);
-        found.push_back(std::to_string(pid) + ":" + name);
-    }
-    return found;
 }

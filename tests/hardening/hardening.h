@@ -16,7 +16,7 @@ inline std::string hardeningProgram(std::string_view name) {
 
 // A chain as a player starts it: nothing inherited that could steer it, and
 // every process of the run marked, so that a leftover can be found.
-EnvironmentChanges chainEnvironment(const std::string& mark, EnvironmentChanges more = {});
+EnvironmentChanges chainEnvironment(const std::string& mark, const EnvironmentChanges& more = {});
 // The same, with every command run through the logging interpreter.
 EnvironmentChanges loggedChainEnvironment(const std::string& mark, const std::string& log);
 
@@ -28,6 +28,3 @@ struct CommandEnd {
     long long end = 0;  // steady clock, ns
 };
 std::vector<CommandEnd> readCommandLog(const std::string& log);
-
-// The processes still running with this mark, as "pid:name" texts.
-std::vector<std::string> leftovers(const std::string& mark);

@@ -5,7 +5,6 @@
 #include <random>
 
 #include "tests/hardening/hardening.h"
-#include "tests/hardening/proc_watch.h"
 
 namespace {
 
@@ -15,7 +14,7 @@ namespace {
 // other end of it: level 1 goes on from its intro to its house.
 TEST(InputFaults, AnInterpreterThatCrashesIsLikeAnyEndOfIt) {
     const TempFolder folder;
-    const ConsoleRun run = runConsole(
+    const ProcessOutcome run = runConsole(
         {programPath("GLT1"), "idle", "dump:" + folder.file("screen.json"), "close"},
         chainEnvironment(uniqueMark(), {"COMSPEC=" + hardeningProgram("hardening-crash")}));
     EXPECT_EQ(run.status, 0) << run.err;
@@ -36,7 +35,7 @@ TEST(InputFaults, AMegabyteOfRandomInputEndsCleanly) {
     writeFile(folder.file("input"), bytes);
     const std::string log = folder.file("commands.log");
     const std::string mark = uniqueMark();
-    const ConsoleRun run = runConsole({"--stdin", folder.file("input"), "--timeout", "120", programPath("GLT1"), "exit"},
+    const ProcessOutcome run = runConsole({"--stdin", folder.file("input"), "--timeout", "120", programPath("GLT1"), "exit"},
                                       loggedChainEnvironment(mark, log));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.find(" in module "), std::string::npos) << run.out;
@@ -73,7 +72,7 @@ TEST(InputFaults, TenThousandKeysArriveInOrder) {
             expected += std::string(hex) + "\n";
         }
     }
-    const ConsoleRun run = runConsole({"--timeout", "120", hardeningProgram("hardening-keylog"), "keys:" + typed,
+    const ProcessOutcome run = runConsole({"--timeout", "120", hardeningProgram("hardening-keylog"), "keys:" + typed,
                                        "idle", "close"},
                                       chainEnvironment(uniqueMark()));
     EXPECT_EQ(run.status, 0) << run.err;

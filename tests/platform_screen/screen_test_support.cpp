@@ -1,24 +1,22 @@
 #include "screen_test_support.h"
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
-#include <csignal>
-
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/font.h"
 #include "platform/program.h"
-
-extern char** environ;
+#include "tests/support/console_run.h"
 
 namespace {
 
 StartState started{};
+// The console this test program runs on, as the first program of its chain.
+std::optional<HostConsole> ownConsole;
 // Set for a run of the test program that only starts on an inherited console.
 constexpr const char* startOnlyVariable = "GLT_SCREEN_TEST_START_ONLY";
 constexpr std::string_view prompt = "C:\\GAMES>";
@@ -77,28 +75,29 @@ int runScreenTests(int argc, char** argv, StartScreen screen) {
         return 0;
     }
     ::testing::InitGoogleTest(&argc, argv);
-    unsetenv("GLT_PARENT");
     setenv("GLT_DISPLAY", "none", 1);
     // The test program is the game's program here, on a console of its own
     // that lives as long as the process: the checks made at exit read it.
-    auto made = createConsole();
+    auto made = HostConsole::create();
     if (!made) {
         std::fprintf(stderr, "%s\n", made.error().c_str());
         return 1;
     }
+    ConsoleMemory& memory = made->memory();
     if (screen == StartScreen::Text) {
-        leaveCommandPrompt(*made->memory);
+        leaveCommandPrompt(memory);
     } else {
-        leavePicture(*made->memory);
+        leavePicture(memory);
     }
     const ScreenSnapshot before = [&] {
         ScreenSnapshot s{};
-        s.palette = made->memory->palette;
-        s.framebuffer = made->memory->framebuffer;
-        std::memcpy(s.text.data(), made->memory->text.data(), s.text.size());
+        s.palette = memory.palette;
+        s.framebuffer = memory.framebuffer;
+        std::memcpy(s.text.data(), memory.text.data(), s.text.size());
         return s;
     }();
-    publishConsole(*made);
+    ownConsole.emplace(std::move(*made));
+    becomeProgramOn(*ownConsole);
 
     // Standard output is not the console here, even in a terminal, so an
     // error's report never waits for a key nor lands on the screen.
@@ -176,55 +175,24 @@ std::string textRow(int row, int firstColumn, int lastColumn) {
 }
 
 StartOutcome runOnConsole(const HostConsole& shared, ChildRun run) {
-    int errors[2];
-    if (pipe2(errors, O_CLOEXEC) != 0) return {-1, "no pipe"};
+    ProcessSetup setup;
+    setup.arguments = {"/proc/self/exe"};
+    setup.environment = {std::string(startOnlyVariable) + (run == ChildRun::Start        ? "=start"
+                                                           : run == ChildRun::DrawAndEnd ? "=draw"
+                                                                                         : "=fail")};
     // A terminal on standard output makes the child's report appear on the
     // console as well, with its key prompt.
-    int terminal = -1;
-    int output = errors[1];
-    if (run == ChildRun::FailOnTerminal) {
-        terminal = posix_openpt(O_RDWR | O_NOCTTY);
-        if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) return {-1, "no terminal"};
-        output = open(ptsname(terminal), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (output < 0) return {-1, "no terminal"};
+    std::optional<PseudoTerminal> terminal;
+    if (run == ChildRun::FailOnTerminal) setup.outputFile = terminal.emplace().path();
+    Process child = startOnConsole(shared, setup);
+    // Keep pressing the space bar until the child has gone: a press made
+    // before its prompt began to wait is not the answer.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::optional<int> status;
+    while (!(status = child.wait(std::chrono::milliseconds(20))) && std::chrono::steady_clock::now() <= deadline) {
+        if (run == ChildRun::FailOnTerminal) typeKey(shared.memory(), KeyEntry{0x39, ' '});
     }
-
-    ProgramLaunch launch;
-    launch.arguments = {"/proc/self/exe"};
-    launch.environment = std::vector<std::string>();
-    for (char** entry = environ; *entry != nullptr; ++entry) launch.environment->emplace_back(*entry);
-    launch.environment->push_back(std::string(startOnlyVariable) + (run == ChildRun::Start        ? "=start"
-                                                                 : run == ChildRun::DrawAndEnd ? "=draw"
-                                                                                               : "=fail"));
-    const int nothing = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    launch.input = nothing;
-    launch.output = output;
-    launch.errors = errors[1];
-    auto child = startInConsole(shared, launch);
-    close(nothing);
-    close(errors[1]);
-    if (terminal >= 0) close(output);
-    StartOutcome outcome{-1, {}};
-    if (child) {
-        // Keep pressing the space bar until the child has gone: a press made
-        // before its prompt began to wait is not the answer.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!waitForEnd(*child, std::chrono::steady_clock::now() + std::chrono::milliseconds(20))) {
-            if (std::chrono::steady_clock::now() > deadline) break;
-            if (run == ChildRun::FailOnTerminal) typeKey(shared.memory(), KeyEntry{0x39, ' '});
-        }
-        const bool ended = waitForEnd(*child);
-        const int status = reap(*child);
-        outcome.status = ended && status < 128 ? status : -1;
-        char buffer[256];
-        ssize_t got = 0;
-        while ((got = read(errors[0], buffer, sizeof buffer)) > 0) {
-            outcome.output.append(buffer, static_cast<std::size_t>(got));
-        }
-    }
-    close(errors[0]);
-    if (terminal >= 0) close(terminal);
-    return outcome;
+    return {status && *status < 128 ? *status : -1, child.finish(std::chrono::milliseconds(0)).err};
 }
 
 void expectNothingChangedAtExit(std::span<const std::uint8_t> watched) {

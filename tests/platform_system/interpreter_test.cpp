@@ -1,34 +1,29 @@
 // The interpreter runs one program by name, from its own folder or an
 // absolute folder of PATH, without a shell and in its own process.
-#include <sys/stat.h>
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <regex>
 
-#include "run_process.h"
+#include "tests/support/console_run.h"
 
 namespace {
 
 class Interpreter : public testing::Test {
 protected:
     void SetUp() override {
-        root = makeTemporaryFolder();
         for (const char* folder : {"/bin", "/path", "/here", "/bin/DIR"}) std::filesystem::create_directory(root + folder);
-        std::filesystem::copy_file(std::string(GLT_PROGRAM_DIR) + "/COMMAND.COM", root + "/bin/COMMAND.COM");
+        std::filesystem::copy_file(programPath("COMMAND.COM"), root + "/bin/COMMAND.COM");
         script("/bin/NAME", "bin");
         script("/path/NAME", "path");
         script("/path/OTHER", "other");
         script("/here/HERE", "here");
-        writeFile(root + "/bin/PLAIN", "no program", false);
+        writeFile(root + "/bin/PLAIN", "no program");
     }
-    void TearDown() override { removeFolder(root); }
 
     void script(const std::string& path, const std::string& tag) {
-        writeFile(root + path, "#!/bin/sh\necho \"" + tag + " $$ $*\"\n", true);
+        writeProgram(root + path, "#!/bin/sh\necho \"" + tag + " $$ $*\"\n");
     }
 
     ProcessSetup setup(std::vector<std::string> arguments) {
@@ -36,12 +31,13 @@ protected:
         result.arguments = {root + "/bin/COMMAND.COM"};
         result.arguments.insert(result.arguments.end(), arguments.begin(), arguments.end());
         // Relative and empty entries would mean the current folder: never looked in.
-        result.environment["PATH"] = ".:here::" + root + "/path:/usr/bin:/bin";
+        result.environment = outsideAnyConsole({"COMSPEC", "GLT_DISPLAY=none", "PATH=.:here::" + root + "/path:/usr/bin:/bin"});
         result.workingFolder = root;
         return result;
     }
 
-    std::string root;
+    const TempFolder folder;
+    const std::string root = folder.path();
 };
 
 TEST_F(Interpreter, RunsTheNamedProgramWithItsArguments) {
@@ -54,28 +50,24 @@ TEST_F(Interpreter, RunsTheNamedProgramWithItsArguments) {
                    {"/C NAME $(touch made) ; touch made", "bin $(touch made) ; touch made"}}) {
         SCOPED_TRACE(c.argument);
         ProcessOutcome outcome = runProcess(setup({c.argument}));
-        EXPECT_EQ(outcome.exitStatus, 0) << outcome.errors;
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
         // "TAG PID ARGS": the pid differs from run to run.
-        std::string output = std::regex_replace(outcome.output, std::regex("^(\\S+) [0-9]+ "), "$1 ");
+        std::string output = std::regex_replace(outcome.out, std::regex("^(\\S+) [0-9]+ "), "$1 ");
         EXPECT_EQ(output, std::string(c.output) + "\n");
         EXPECT_FALSE(std::filesystem::exists(root + "/made"));
     }
 }
 
 TEST_F(Interpreter, TheProgramTakesOverTheInterpretersProcess) {
-    std::string folder = makeTemporaryFolder();
-    pid_t pid = startProcess(setup({"/C NAME"}), folder + "/out", folder + "/err");
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_EQ(readFile(folder + "/out"), "bin " + std::to_string(pid) + " \n");
-    removeFolder(folder);
+    Process interpreter = startProcess(setup({"/C NAME"}));
+    EXPECT_EQ(interpreter.finish().out, "bin " + std::to_string(interpreter.pid()) + " \n");
 }
 
 TEST_F(Interpreter, EndsAtOnceWithNothingToRun) {
     for (std::vector<std::string> arguments : {std::vector<std::string>{}, {""}, {"/C"}, {"/C   "}}) {
         ProcessOutcome outcome = runProcess(setup(arguments));
-        EXPECT_EQ(outcome.exitStatus, 0);
-        EXPECT_EQ(outcome.output + outcome.errors, "");
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.out + outcome.err, "");
     }
 }
 
@@ -94,13 +86,13 @@ TEST_F(Interpreter, RefusesWhatItCannotRunInOneLine) {
                    {"/CNAME", nullptr}}) {
         SCOPED_TRACE(c.argument);
         ProcessOutcome outcome = runProcess(setup({c.argument}));
-        EXPECT_EQ(outcome.exitStatus, 1);
-        EXPECT_EQ(outcome.output, "");
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.out, "");
         if (c.error != nullptr) {
-            EXPECT_EQ(outcome.errors, c.error);
+            EXPECT_EQ(outcome.err, c.error);
         } else {
-            EXPECT_TRUE(outcome.errors.starts_with("COMMAND.COM: ")) << outcome.errors;
-            EXPECT_EQ(std::count(outcome.errors.begin(), outcome.errors.end(), '\n'), 1) << outcome.errors;
+            EXPECT_TRUE(outcome.err.starts_with("COMMAND.COM: ")) << outcome.err;
+            EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
         }
     }
 }

@@ -1,28 +1,19 @@
 // Programs that start one another through the interpreter, run by glt-console:
 // one screen and one keyboard for the chain, standard input and output,
 // the interpreter's failures, and how every program of a chain ends.
-#include <dirent.h>
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <random>
-#include <regex>
+#include <optional>
 #include <ostream>
+#include <regex>
+#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/process/process_programs.h"
-
-extern char** environ;
 
 namespace {
 
@@ -33,7 +24,7 @@ const std::string timeout = "10";
 const std::regex errorFiveReport(
     "\r\nIllegal function call in module TPARENT  at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
 
-ConsoleRun runParent(const std::vector<std::string>& steps, const EnvironmentChanges& environment,
+ProcessOutcome runParent(const std::vector<std::string>& steps, const EnvironmentChanges& environment,
                      const std::vector<std::string>& options = {}) {
     std::vector<std::string> arguments = options;
     arguments.insert(arguments.end(), {"--timeout", timeout, processProgram("TPARENT")});
@@ -43,7 +34,7 @@ ConsoleRun runParent(const std::vector<std::string>& steps, const EnvironmentCha
 
 TEST(Chain, AChildDrawsOnTheScreenItsParentShows) {
     TempFolder folder;
-    ConsoleRun run = runParent({"idle", "dump:" + folder.file("screen.json"), "png:" + folder.file("screen.png"),
+    ProcessOutcome run = runParent({"idle", "dump:" + folder.file("screen.json"), "png:" + folder.file("screen.png"),
                                 "keys:{Esc}", "exit"},
                                {"TPARENT_GRAPHICS=1"});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -60,7 +51,7 @@ TEST(Chain, AChildDrawsOnTheScreenItsParentShows) {
 }
 
 TEST(Chain, KeysTheChildLeavesAreReadByItsParent) {
-    ConsoleRun run = runParent({"keys:ab{Esc}", "exit"}, {"TCHILD_ACTION=key"});
+    ProcessOutcome run = runParent({"keys:ab{Esc}", "exit"}, {"TCHILD_ACTION=key"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "parent runs TCHILD\nchild key 61\nparent back\nparent key 62\nparent key 1B\n");
 }
@@ -78,7 +69,7 @@ class ChainCommand : public ::testing::TestWithParam<CommandCase> {};
 // The Esc is typed at once; a parent that goes on takes it after the command.
 TEST_P(ChainCommand, EitherGoesOnOrReportsErrorFiveWithoutAPrompt) {
     const CommandCase& c = GetParam();
-    ConsoleRun run = runParent({"keys:{Esc}", "exit"}, c.environment);
+    ProcessOutcome run = runParent({"keys:{Esc}", "exit"}, c.environment);
     EXPECT_EQ(run.status, 0) << run.err;
     if (c.errorFive) {
         EXPECT_TRUE(std::regex_search(run.out, errorFiveReport)) << run.out;
@@ -118,7 +109,7 @@ TEST_P(ChainInput, FileBytesArePolledOneByOneAndItsEndEndsTheProgram) {
     TempFolder folder;
     writeFile(folder.file("input"), c.bytes);
     // No steps but exit: only the input can end the program in time.
-    ConsoleRun run = runConsole({"--stdin", folder.file("input"), "--timeout", timeout,
+    ProcessOutcome run = runConsole({"--stdin", folder.file("input"), "--timeout", timeout,
                                  processProgram("TECHO"), "exit"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, c.out);
@@ -133,135 +124,54 @@ INSTANTIATE_TEST_SUITE_P(
                       InputCase{"StopsAtEsc", "a\x1b" "b", "echo key 61\necho key 1B\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Processes still running (zombies do not count) whose environment holds the mark.
-std::vector<pid_t> processesMarked(const std::string& mark) {
-    std::vector<pid_t> found;
-    DIR* proc = opendir("/proc");
-    if (proc == nullptr) return found;
-    while (dirent* entry = readdir(proc)) {
-        pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
-        if (pid <= 0) continue;
-        std::string folder = "/proc/" + std::string(entry->d_name);
-        std::ifstream stat(folder + "/stat");
-        std::string statLine;
-        std::getline(stat, statLine);
-        std::size_t close = statLine.rfind(')');
-        if (close == std::string::npos || close + 2 >= statLine.size() || statLine[close + 2] == 'Z') continue;
-        std::ifstream environment(folder + "/environ", std::ios::binary);
-        std::string entries((std::istreambuf_iterator<char>(environment)), std::istreambuf_iterator<char>());
-        if (entries.find(mark + '\0') != std::string::npos) found.push_back(pid);
-    }
-    closedir(proc);
-    return found;
-}
-
 bool noneLeft(const std::string& mark) {
-    for (auto until = Clock::now() + 3s; Clock::now() < until; std::this_thread::sleep_for(10ms)) {
-        if (processesMarked(mark).empty()) return true;
-    }
-    return false;
+    return waitUntil([&] { return processesMarked(mark).empty(); }, 3s);
 }
 
-std::string uniqueMark() {
-    std::random_device random;
-    return "GLT_TEST_MARK=" + std::to_string(getpid()) + "-" + std::to_string(random());
+// Line n (from 0) of what glt-console writes, once it is whole; "" when it
+// has not come within five seconds.
+std::string lineOf(const Process& driver, std::size_t n) {
+    std::string line;
+    waitUntil(
+        [&] {
+            std::istringstream output(driver.output());
+            std::vector<std::string> lines;
+            for (std::string whole; std::getline(output, whole) && !output.eof();) lines.push_back(whole);
+            if (lines.size() <= n) return false;
+            line = lines[n];
+            return true;
+        },
+        5s);
+    return line;
 }
-
-// glt-console started in the background, its output read line by line.
-struct Background {
-    pid_t pid = -1;
-    int output = -1;
-    std::string buffered;
-
-    Background(const std::vector<std::string>& arguments, const EnvironmentChanges& changes) {
-        std::vector<std::string> argv{programPath("glt-console")};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        std::vector<std::string> envp;
-        for (char** e = environ; *e != nullptr; ++e) envp.emplace_back(*e);
-        for (const std::string& change : changes) {
-            std::string name = change.substr(0, change.find('='));
-            std::erase_if(envp, [&](const std::string& e) { return e.starts_with(name + "="); });
-            if (change.find('=') != std::string::npos) envp.push_back(change);
-        }
-        std::vector<char*> argp;
-        std::vector<char*> envpp;
-        for (auto& a : argv) argp.push_back(a.data());
-        for (auto& e : envp) envpp.push_back(e.data());
-        argp.push_back(nullptr);
-        envpp.push_back(nullptr);
-        int pipes[2];
-        if (pipe2(pipes, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipes[1], STDOUT_FILENO);
-        posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envpp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipes[1]);
-        output = pipes[0];
-    }
-    ~Background() {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        if (output >= 0) close(output);
-    }
-
-    // The next whole line of output, or "" when none came within five seconds.
-    std::string line() {
-        auto until = Clock::now() + 5s;
-        while (buffered.find('\n') == std::string::npos && Clock::now() < until) {
-            pollfd wait{output, POLLIN, 0};
-            if (poll(&wait, 1, 100) <= 0) continue;
-            char bytes[256];
-            ssize_t got = read(output, bytes, sizeof bytes);
-            if (got <= 0) break;
-            buffered.append(bytes, static_cast<std::size_t>(got));
-        }
-        std::size_t end = buffered.find('\n');
-        if (end == std::string::npos) return "";
-        std::string result = buffered.substr(0, end);
-        buffered.erase(0, end + 1);
-        return result;
-    }
-
-    int wait() {
-        int raw = 0;
-        waitpid(pid, &raw, 0);
-        pid = -1;
-        return WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : WEXITSTATUS(raw);
-    }
-};
 
 TEST(ChainEnd, KillingTheDriverLeavesNoProgramBehind) {
     const std::string mark = uniqueMark();
-    Background driver({"--timeout", timeout, processProgram("TPARENT"), "exit"},
-                      chainEnvironment({mark, "TCHILD_ACTION=wait"}));
-    ASSERT_EQ(driver.line(), "parent runs TCHILD");
-    ASSERT_TRUE(driver.line().starts_with("child pid ")) << "the child never started";
+    Process driver = startConsole({"--timeout", timeout, processProgram("TPARENT"), "exit"},
+                                  chainEnvironment({markSetting(mark), "TCHILD_ACTION=wait"}));
+    ASSERT_EQ(lineOf(driver, 0), "parent runs TCHILD");
+    ASSERT_TRUE(lineOf(driver, 1).starts_with("child pid ")) << "the child never started";
     EXPECT_EQ(processesMarked(mark).size(), 3u);  // driver, parent, child
 
-    kill(driver.pid, SIGKILL);
-    EXPECT_EQ(driver.wait(), 128 + SIGKILL);
+    driver.signal(SIGKILL);
+    EXPECT_EQ(driver.finish().status, 128 + SIGKILL);
     EXPECT_TRUE(noneLeft(mark));
 }
 
 TEST(ChainEnd, KillingTheParentEndsItsChildAndTheRun) {
     const std::string mark = uniqueMark();
-    Background driver({"--timeout", timeout, processProgram("TPARENT"), "exit"},
-                      chainEnvironment({mark, "TCHILD_ACTION=wait"}));
-    ASSERT_EQ(driver.line(), "parent runs TCHILD");
-    std::string child = driver.line();
+    Process driver = startConsole({"--timeout", timeout, processProgram("TPARENT"), "exit"},
+                                  chainEnvironment({markSetting(mark), "TCHILD_ACTION=wait"}));
+    ASSERT_EQ(lineOf(driver, 0), "parent runs TCHILD");
+    const std::string child = lineOf(driver, 1);
     ASSERT_TRUE(child.starts_with("child pid ")) << "the child never started";
-    const pid_t childPid = std::stoi(child.substr(10));
-    std::ifstream stat("/proc/" + std::to_string(childPid) + "/stat");
-    std::string pid, name, state;
-    pid_t parentPid = 0;
-    stat >> pid >> name >> state >> parentPid;
+    const std::optional<ProcessStatus> childStatus = processStatus(std::stoi(child.substr(10)));
+    ASSERT_TRUE(childStatus.has_value());
+    const pid_t parentPid = childStatus->parent;
     ASSERT_GT(parentPid, 1);
 
     kill(parentPid, SIGKILL);
-    EXPECT_EQ(driver.wait(), 128 + SIGKILL);  // the parent was the driver's program
+    EXPECT_EQ(driver.finish().status, 128 + SIGKILL);  // the parent was the driver's program
     EXPECT_TRUE(noneLeft(mark));
 }
 
@@ -281,7 +191,7 @@ TEST_P(ChainTimeout, EndsEveryProgramEvenOneDeafToTheConsole) {
     std::vector<std::string> arguments{"--timeout", "0.5", processProgram(c.program)};
     arguments.insert(arguments.end(), c.steps.begin(), c.steps.end());
     auto start = Clock::now();
-    ConsoleRun run = runConsole(arguments, chainEnvironment({mark, "TCHILD_ACTION=hang"}));
+    ProcessOutcome run = runConsole(arguments, chainEnvironment({markSetting(mark), "TCHILD_ACTION=hang"}));
     EXPECT_EQ(run.status, 124);
     EXPECT_LT(Clock::now() - start, 4s);
     EXPECT_TRUE(run.err.ends_with("glt-console: timed out after 0.5 s; every program was ended\n")) << run.err;

@@ -36,27 +36,26 @@ struct Descriptor {
 int consoleLikeMemfd(std::size_t size, bool sealed, const std::function<void(ConsoleMemory&)>& spoil) {
     int fd = memfd_create("not-a-console", MFD_ALLOW_SEALING);
     if (fd < 0) return -1;
-    auto fresh = createConsole();
-    if (!fresh) return -1;
+    const HostConsole fresh = freshConsole();
     std::size_t mapped = std::max(size, sizeof(ConsoleMemory));
     if (ftruncate(fd, static_cast<off_t>(mapped)) != 0) return -1;
     void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (p == MAP_FAILED) return -1;
-    std::memcpy(p, fresh->memory, sizeof(ConsoleMemory));
+    std::memcpy(p, &fresh.memory(), sizeof(ConsoleMemory));
     spoil(*static_cast<ConsoleMemory*>(p));
     munmap(p, mapped);
-    releaseConsole(*fresh);
     if (ftruncate(fd, static_cast<off_t>(size)) != 0) return -1;
     if (sealed && fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW) != 0) return -1;
     return fd;
 }
 
-ConsoleRun runEchoWithConsole(const std::string& value) {
+// TECHO handed the value as its console's descriptor.
+ProcessOutcome runEchoWithConsole(const std::string& value) {
     return runProgram(processProgram("TECHO"), {},
-                      {"GLT_CONSOLE=" + value, "GLT_PARENT", "GLT_DISPLAY=none"});
+                      outsideAnyConsole({std::string(consoleVariable) + "=" + value, "GLT_DISPLAY=none"}));
 }
 
-void expectOneLineAndStatusOne(const ConsoleRun& run) {
+void expectOneLineAndStatusOne(const ProcessOutcome& run) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(run.err.starts_with("TECHO: ")) << run.err;
@@ -133,22 +132,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(KeyRing, HoldsFifteenKeysAndDropsTheRestUntouched) {
     HostConsole owned = freshConsole();
-    ConsoleMemory* memory = &owned.memory();
+    ConsoleMemory& memory = owned.memory();
     std::string expected;
     for (char c = 'a'; c < 'a' + 14; ++c) {
-        ASSERT_TRUE(pushKey(*memory, *keyForCharacter(static_cast<unsigned char>(c))));
+        ASSERT_TRUE(typeKey(memory, *keyForCharacter(static_cast<unsigned char>(c))));
         char line[32];
         std::snprintf(line, sizeof line, "echo key %02X\n", c);
         expected += line;
     }
-    ASSERT_TRUE(pushKey(*memory, *keyForName("Esc")));
+    ASSERT_TRUE(typeKey(memory, *keyForName("Esc")));
     expected += "echo key 1B\n";
     for (char c : std::string("xyz")) {
-        EXPECT_FALSE(pushKey(*memory, *keyForCharacter(static_cast<unsigned char>(c))));
+        EXPECT_FALSE(typeKey(memory, *keyForCharacter(static_cast<unsigned char>(c))));
     }
-    EXPECT_EQ(keysWaiting(*memory), keyRingCapacity);
+    EXPECT_EQ(keysWaiting(memory), keyRingCapacity);
 
-    ConsoleRun run = runEchoWithConsole(std::to_string(owned.descriptor()));
+    ProcessSetup echo;
+    echo.arguments = {processProgram("TECHO")};
+    echo.environment = {"GLT_DISPLAY=none"};
+    const ProcessOutcome run = startOnConsole(owned, echo).finish();
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, expected);
 }

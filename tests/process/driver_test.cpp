@@ -21,7 +21,7 @@ const std::string timeout = "10";
 
 // TSCREEN draws its fixed screen in the given mode; the saves run once it
 // polls, then Esc ends it.
-ConsoleRun runScreen(const std::string& mode, const std::vector<std::string>& saves) {
+ProcessOutcome runScreen(const std::string& mode, const std::vector<std::string>& saves) {
     std::vector<std::string> arguments{"--timeout", timeout, processProgram("TSCREEN"), "idle"};
     arguments.insert(arguments.end(), saves.begin(), saves.end());
     arguments.insert(arguments.end(), {"keys:{Esc}", "exit"});
@@ -32,7 +32,7 @@ bool glyphBit(const auto& glyph, int x, int y) { return (glyph[y] & (0x80 >> x))
 
 TEST(DriverDump, GraphicsCellsReadAsGlyphsBlanksOrUnknown) {
     TempFolder folder;
-    ConsoleRun run = runScreen("graphics", {"dump:" + folder.file("screen.json")});
+    ProcessOutcome run = runScreen("graphics", {"dump:" + folder.file("screen.json")});
     ASSERT_EQ(run.status, 0) << run.err;
     ScreenDump dump = readDump(folder.file("screen.json"));
 
@@ -74,7 +74,7 @@ class DriverTextScreen : public ::testing::TestWithParam<TextScreenCase> {};
 TEST_P(DriverTextScreen, DumpGivesCellsWithForegroundAndBlink) {
     const TextScreenCase& c = GetParam();
     TempFolder folder;
-    ConsoleRun run = runScreen(c.mode, {"dump:" + folder.file("screen.json")});
+    ProcessOutcome run = runScreen(c.mode, {"dump:" + folder.file("screen.json")});
     ASSERT_EQ(run.status, 0) << run.err;
     ScreenDump dump = readDump(folder.file("screen.json"));
 
@@ -101,7 +101,7 @@ TEST_P(DriverTextScreen, DumpGivesCellsWithForegroundAndBlink) {
 TEST_P(DriverTextScreen, PngShowsTheRenderedCellsWithBlinkOn) {
     const TextScreenCase& c = GetParam();
     TempFolder folder;
-    ConsoleRun run = runScreen(c.mode, {"png:" + folder.file("screen.png")});
+    ProcessOutcome run = runScreen(c.mode, {"png:" + folder.file("screen.png")});
     ASSERT_EQ(run.status, 0) << run.err;
     PngImage png = readPng(folder.file("screen.png"));
 
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Widths, DriverTextScreen,
 
 TEST(DriverPng, GraphicsScreenIsIndexedWithTheConsolePalette) {
     TempFolder folder;
-    ConsoleRun run = runScreen("graphics", {"png:" + folder.file("screen.png")});
+    ProcessOutcome run = runScreen("graphics", {"png:" + folder.file("screen.png")});
     ASSERT_EQ(run.status, 0) << run.err;
     PngImage png = readPng(folder.file("screen.png"));
 
@@ -179,7 +179,7 @@ TEST_P(DriverFreshConsole, StartsBlankWithTheCursorHome) {
     arguments.insert(arguments.end(), {"--timeout", timeout, processProgram("TECHO"), "idle",
                                        "dump:" + folder.file("screen.json"), "png:" + folder.file("screen.png"),
                                        "close"});
-    ConsoleRun run = runConsole(arguments);
+    ProcessOutcome run = runConsole(arguments);
     ASSERT_EQ(run.status, 0) << run.err;
     ScreenDump dump = readDump(folder.file("screen.json"));
     EXPECT_EQ(dump.mode, c.mode);
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DriverFreshConsole,
 
 TEST(DriverKeys, TextAndNamedKeysArriveInOrderEvenPastAFullRing) {
     // 15 keys and more: the driver waits for room instead of dropping any.
-    ConsoleRun run = runConsole({"--timeout", timeout, processProgram("TECHO"),
+    ProcessOutcome run = runConsole({"--timeout", timeout, processProgram("TECHO"),
                                  "keys:a{{Z~ }{Enter}{Tab}{Backspace}{Up}{F1}{F12}{Ctrl-C}"
                                  "{Ctrl-Break}{Del}{Home}{PgDn}{Esc}",
                                  "exit"});
@@ -223,7 +223,7 @@ TEST(DriverKeys, TextAndNamedKeysArriveInOrderEvenPastAFullRing) {
 TEST(DriverKeys, ShiftAlonePressesAKeyButLeavesNoEntry) {
     // The pause ends only on a press that comes while it runs: half a second
     // gives TPAUSE ample time to get there after the "p".
-    ConsoleRun run = runConsole(
+    ProcessOutcome run = runConsole(
         {"--timeout", timeout, processProgram("TPAUSE"), "keys:p", "sleep:500", "keys:{Shift}", "exit"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "presses 2 waiting 0\n");
@@ -231,7 +231,7 @@ TEST(DriverKeys, ShiftAlonePressesAKeyButLeavesNoEntry) {
 
 TEST(DriverSteps, SleepWaitsAndCloseEndsAPollingProgramAtOnce) {
     auto start = Clock::now();
-    ConsoleRun run = runConsole({"--timeout", timeout, processProgram("TECHO"), "sleep:300", "close"});
+    ProcessOutcome run = runConsole({"--timeout", timeout, processProgram("TECHO"), "sleep:300", "close"});
     auto took = Clock::now() - start;
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_GE(took, 300ms);
@@ -241,14 +241,14 @@ TEST(DriverSteps, SleepWaitsAndCloseEndsAPollingProgramAtOnce) {
 TEST(DriverSteps, IdleAndExitReturnOnceTheProgramHasEnded) {
     // TCHILD draws and ends without ever polling.
     auto start = Clock::now();
-    ConsoleRun run = runConsole({"--timeout", timeout, processProgram("TCHILD"), "idle", "idle", "exit", "exit"});
+    ProcessOutcome run = runConsole({"--timeout", timeout, processProgram("TCHILD"), "idle", "idle", "exit", "exit"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_LT(Clock::now() - start, 5s);
 }
 
 TEST(DriverSteps, StepsLeftAfterTheEndStillSaveTheLastScreen) {
     TempFolder folder;
-    ConsoleRun run = runConsole({"--graphics", "--timeout", timeout, processProgram("TCHILD"), "exit",
+    ProcessOutcome run = runConsole({"--graphics", "--timeout", timeout, processProgram("TCHILD"), "exit",
                                  "keys:abc", "dump:" + folder.file("after.json")});
     EXPECT_EQ(run.status, 0) << run.err;
     ScreenDump dump = readDump(folder.file("after.json"));
@@ -258,26 +258,26 @@ TEST(DriverSteps, StepsLeftAfterTheEndStillSaveTheLastScreen) {
 
 TEST(DriverStatus, TimeoutEndsTheProgramAndSaysSo) {
     auto start = Clock::now();
-    ConsoleRun run = runConsole({"--timeout", "0.3", processProgram("TECHO"), "exit"});
+    ProcessOutcome run = runConsole({"--timeout", "0.3", processProgram("TECHO"), "exit"});
     EXPECT_EQ(run.status, 124);
     EXPECT_LT(Clock::now() - start, 3s);
     EXPECT_EQ(run.err, "glt-console: timed out after 0.3 s; every program was ended\n");
 }
 
 TEST(DriverStatus, SignalEndGivesOneHundredTwentyEightPlusTheSignal) {
-    ConsoleRun run = runConsole({"--timeout", timeout, processProgram("TCHILD"), "exit"},
+    ProcessOutcome run = runConsole({"--timeout", timeout, processProgram("TCHILD"), "exit"},
                                 {"TCHILD_ACTION=abort"});
     EXPECT_EQ(run.status, 128 + SIGABRT);
 }
 
 TEST(DriverStatus, AProgramThatCannotStartIsOneLine) {
-    ConsoleRun run = runConsole({"/nonexistent/program", "exit"});
+    ProcessOutcome run = runConsole({"/nonexistent/program", "exit"});
     EXPECT_EQ(run.status, 127);
     EXPECT_EQ(run.err, "glt-console: cannot start /nonexistent/program: No such file or directory\n");
 }
 
 TEST(DriverStatus, AFileThatCannotBeWrittenFailsTheRun) {
-    ConsoleRun run = runConsole({"--timeout", timeout, processProgram("TECHO"), "idle",
+    ProcessOutcome run = runConsole({"--timeout", timeout, processProgram("TECHO"), "idle",
                                  "dump:/nonexistent/folder/screen.json", "keys:{Esc}", "exit"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("cannot write /nonexistent/folder/screen.json"), std::string::npos) << run.err;
@@ -289,7 +289,7 @@ class DriverBadArguments : public ::testing::TestWithParam<std::vector<std::stri
 TEST_P(DriverBadArguments, AreOneUsageLineAndStartNothing) {
     // The program does not exist: had the driver tried to start it, it would
     // have said so with status 127.
-    ConsoleRun run = runConsole(GetParam());
+    ProcessOutcome run = runConsole(GetParam());
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(run.err.starts_with("glt-console: ")) << run.err;

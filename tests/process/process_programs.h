@@ -2,7 +2,6 @@
 // the interpreter find them.
 #pragma once
 
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -14,12 +13,9 @@ inline std::string processProgram(std::string_view name) {
 
 // The test programs are not beside COMMAND.COM: name the interpreter, and put
 // their folder on PATH, where it looks after its own folder.
-inline EnvironmentChanges chainEnvironment(EnvironmentChanges more = {}) {
-    const char* path = std::getenv("PATH");
-    EnvironmentChanges changes{"COMSPEC=" + programPath("COMMAND.COM"),
-                               "PATH=" + std::string(GLT_PROCESS_PROGRAMS) + ":" +
-                                   (path != nullptr ? path : "/usr/bin:/bin"),
-                               "GLT_CONSOLE", "GLT_PARENT"};
+inline EnvironmentChanges chainEnvironment(const EnvironmentChanges& more = {}) {
+    EnvironmentChanges changes =
+        outsideAnyConsole({"COMSPEC=" + programPath("COMMAND.COM"), pathWith(GLT_PROCESS_PROGRAMS)});
     changes.insert(changes.end(), more.begin(), more.end());
     return changes;
 }

@@ -1,10 +1,10 @@
-// Helpers for tests that run the game's programs through glt-console and read
-// back what the screen showed. Link with the target glt_test_support.
+// Running the game's programs through glt-console and reading back what the
+// screen showed. Link with the target glt_test_support.
 //
 //   TempFolder folder;
-//   ConsoleRun run = runConsole({"--graphics", programPath("GLT2"), "idle", "keys:d", "idle",
-//                                "dump:" + folder.file("screen.json"),
-//                                "png:" + folder.file("screen.png"), "close"});
+//   ProcessOutcome run = runConsole({"--graphics", programPath("GLT2"), "idle", "keys:d", "idle",
+//                                    "dump:" + folder.file("screen.json"),
+//                                    "png:" + folder.file("screen.png"), "close"});
 //   EXPECT_EQ(run.status, 0) << run.err;
 //   ScreenDump dump = readDump(folder.file("screen.json"));
 //   EXPECT_EQ(dump.text[2].substr(26, 6), "Score:");
@@ -22,30 +22,21 @@
 #include <vector>
 
 #include "host/host.h"
-
-struct ConsoleRun {
-    int status = -1;  // exit status, or 128 + signal
-    std::string out;  // everything written to standard output
-    std::string err;  // everything written to standard error
-};
-
-// Changes to the environment of a run: "NAME=value" sets a variable, a bare
-// "NAME" removes it. Everything else is inherited from the test.
-using EnvironmentChanges = std::vector<std::string>;
-
-// The test's own environment with these changes made, as "NAME=value" entries.
-std::vector<std::string> changedEnvironment(const EnvironmentChanges& changes);
+#include "tests/support/environment.h"
+#include "tests/support/files.h"
+#include "tests/support/processes.h"
 
 // Runs glt-console from the game's program folder with these arguments
-// (its standard input is /dev/null).
-ConsoleRun runConsole(const std::vector<std::string>& arguments,
-                      const EnvironmentChanges& environment = {});
+// (its standard input is /dev/null) and collects its output.
+ProcessOutcome runConsole(const std::vector<std::string>& arguments, const EnvironmentChanges& environment = {});
+
+// The same in the background, while the test watches it.
+Process startConsole(const std::vector<std::string>& arguments, const EnvironmentChanges& environment = {});
 
 // Runs any program with these arguments (argv[0] is the path), standard input
 // from the file `input` (/dev/null by default), and collects its output.
-ConsoleRun runProgram(const std::string& path, const std::vector<std::string>& arguments,
-                      const EnvironmentChanges& environment = {},
-                      const std::string& input = "/dev/null");
+ProcessOutcome runProgram(const std::string& path, const std::vector<std::string>& arguments,
+                          const EnvironmentChanges& environment = {}, const std::string& input = "/dev/null");
 
 // The game's programs (GLT1, COMMAND.COM, glt-console, ...) and the test programs.
 std::string programPath(std::string_view name);
@@ -53,26 +44,12 @@ std::string testProgramPath(std::string_view name);
 std::string programFolder();
 std::string testProgramFolder();
 
-// A fresh folder under the system's temporary folder, removed with all its
-// files when the object goes.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
-
-private:
-    std::string path_;
-};
-
 // A console of the test's own; throws std::runtime_error when none can be made.
 HostConsole freshConsole(DisplayMode shown = DisplayMode::Text80);
 
-std::string readFile(const std::string& path);
-void writeFile(const std::string& path, std::string_view contents);
+// For a test binary that is itself the first program of a chain on a
+// console it made: its own start finds that console, and no parent to wait for.
+void becomeProgramOn(const HostConsole& console);
 
 // A dump written by glt-console's dump: step. Characters written as \u00XX
 // come back as the byte of that number, so text[r][c] is the cell at row r+1,

@@ -87,14 +87,14 @@ void expectCredits(const ScreenDump& dump) {
 std::string dumpStep(const TempFolder& folder, const std::string& name) { return "dump:" + folder.file(name); }
 
 // glt-console with a timeout well past the longest run, then the program and the steps.
-ConsoleRun runIntro(std::string_view program, std::vector<std::string> steps) {
+ProcessOutcome runIntro(std::string_view program, std::vector<std::string> steps) {
     steps.insert(steps.begin(), {"--timeout", "15", programPath(program)});
     return runConsole(steps);
 }
 
 TEST(Intro, TitleTurnsBlueGreenBlueThenCreditsAfterFourSeconds) {
     TempFolder dir;
-    ConsoleRun run = runIntro("Intro",
+    ProcessOutcome run = runIntro("Intro",
                                 {"sleep:500", dumpStep(dir, "first"), "sleep:1000", dumpStep(dir, "second"),
                                  "sleep:1000", dumpStep(dir, "third"), "sleep:1200", dumpStep(dir, "late"),
                                  "sleep:600", dumpStep(dir, "credits"), "keys: ", "exit"});
@@ -115,7 +115,7 @@ class KeyDuringPause : public testing::TestWithParam<std::string> {};
 
 TEST_P(KeyDuringPause, EndsThatPauseOnly) {
     TempFolder dir;
-    ConsoleRun run = runIntro(
+    ProcessOutcome run = runIntro(
         "Intro",
         {"sleep:300", "keys:" + GetParam(), "sleep:200", dumpStep(dir, "green"), "sleep:500",
          dumpStep(dir, "still-green"), "sleep:600", dumpStep(dir, "blue"), "sleep:1400", dumpStep(dir, "title"),
@@ -137,7 +137,7 @@ TEST(Intro, SpaceTypedDuringTitleEndsCreditsOnceWritten) {
     TempFolder dir;
     // The space cuts the first pause short; 1 + 2 s of pauses remain.
     auto start = std::chrono::steady_clock::now();
-    ConsoleRun run = runIntro("Intro", {"sleep:300", "keys: ", "exit", dumpStep(dir, "after")});
+    ProcessOutcome run = runIntro("Intro", {"sleep:300", "keys: ", "exit", dumpStep(dir, "after")});
     std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_GT(elapsed.count(), 3.1);
@@ -150,7 +150,7 @@ TEST(Intro, SpaceTypedDuringTitleEndsCreditsOnceWritten) {
 TEST(Intro, LevelOneRunsTheIntroFirst) {
     if (!std::filesystem::exists(programPath("GLT1"))) GTEST_SKIP() << "GLT1 is not built";
     TempFolder dir;
-    ConsoleRun run = runIntro("GLT1",
+    ProcessOutcome run = runIntro("GLT1",
                                 {"sleep:500", dumpStep(dir, "title"), "keys: ", "sleep:3500",
                                  dumpStep(dir, "level"), "keys:{Esc}", "exit"});
     ASSERT_EQ(run.status, 0) << run.err;

@@ -7,17 +7,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <memory>
+#include <optional>
 #include <thread>
 
+#include "tests/support/display.h"
 #include "tests/window/x_session.h"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-std::string program(const std::string& name) { return std::string(GLT_PROGRAM_DIR) + "/" + name; }
-std::string testProgram(const std::string& name) { return std::string(GLT_TEST_BIN) + "/" + name; }
 
 struct Area {
     int x, y, width, height;
@@ -63,63 +62,51 @@ std::vector<std::string> keyLines(const std::string& output) {
     return keys;
 }
 
-long processorTicks(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    std::istringstream fields(line.substr(line.rfind(')') + 2));
-    std::string field;
-    long utime = 0;
-    long stime = 0;
-    for (int i = 3; fields >> field; ++i) {
-        if (i == 14) utime = std::stol(field);
-        if (i == 15) {
-            stime = std::stol(field);
-            break;
-        }
-    }
-    return utime + stime;
-}
-
 class WindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         missing_ = missingTools();
         if (!missing_.empty()) return;
-        serverStarted_ = server_.start(serverError_);
-        if (serverStarted_) setenv("DISPLAY", server_.display().c_str(), 1);
+        server_ = std::make_unique<VirtualDisplay>();
+        if (!server_->name().empty()) setenv("DISPLAY", server_->name().c_str(), 1);
         unsetenv("WAYLAND_DISPLAY");
     }
-    static void TearDownTestSuite() { server_.stop(); }
+    static void TearDownTestSuite() { server_.reset(); }
 
     void SetUp() override {
         if (!missing_.empty()) GTEST_SKIP() << "needs " << missing_ << " (scripts/packages.sh installs them)";
-        ASSERT_TRUE(serverStarted_) << serverError_;
+        ASSERT_FALSE(server_->name().empty()) << server_->error();
     }
-    void TearDown() override {
-        if (window_ > 0 && !waitExit(window_, 0ms)) killProcess(window_);
+    // A window a failed test left running goes with its Process.
+    void TearDown() override { window_.reset(); }
+
+    // Any program, its output and errors to the test's files.
+    pid_t start(std::vector<std::string> arguments, const EnvironmentChanges& changes = {},
+                const std::string& workingFolder = "") {
+        ProcessSetup setup = windowSetup(std::move(arguments), changes);
+        setup.outputFile = output_;
+        setup.errorFile = errors_;
+        setup.workingFolder = workingFolder;
+        window_.reset();
+        window_.emplace(startProcess(setup));
+        return window_->pid();
     }
 
     // The folder settings of the test's own user never count: its home is
-    // the test's folder, with no settings in it.
-    pid_t startWindow(std::vector<std::string> arguments, Environment changes = {},
+    // the test's folder, with no settings in it. Changes given for the same
+    // variables come later and win.
+    pid_t startWindow(std::vector<std::string> arguments, const EnvironmentChanges& changes = {},
                       const std::string& workingFolder = "") {
-        arguments.insert(arguments.begin(), program("glt-window"));
-        for (auto [name, value] : Environment{{"HOME", folder_.folder()},
-                                              {"XDG_CONFIG_HOME", ""},
-                                              {"XDG_PICTURES_DIR", folder_.folder()}}) {
-            bool given = std::any_of(changes.begin(), changes.end(), [&](const auto& c) { return c.first == name; });
-            if (!given) changes.emplace_back(name, value);
-        }
-        window_ = startProcess(arguments, changes, output_, errors_, workingFolder);
-        return window_;
+        arguments.insert(arguments.begin(), programPath("glt-window"));
+        EnvironmentChanges environment{"HOME=" + folder_.path(), "XDG_CONFIG_HOME", "XDG_PICTURES_DIR=" + folder_.path()};
+        environment.insert(environment.end(), changes.begin(), changes.end());
+        return start(std::move(arguments), environment, workingFolder);
     }
 
     // window-chain runs window-keylog through the command interpreter.
     pid_t startChain() {
-        std::string path = std::string(GLT_TEST_BIN) + ":" + (getenv("PATH") ? getenv("PATH") : "");
-        return startWindow({testProgram("window-chain"), "window-keylog"},
-                           {{"COMSPEC", program("COMMAND.COM")}, {"PATH", path}});
+        return startWindow({testProgramPath("window-chain"), "window-keylog"},
+                           {"COMSPEC=" + programPath("COMMAND.COM"), pathWith(testProgramFolder())});
     }
     // The pids the two programs of the chain say, once both have started.
     std::vector<pid_t> chainPids() {
@@ -146,7 +133,7 @@ protected:
         return saved;
     }
 
-    std::optional<Picture> shot() { return screenshot(windowId_, folder_.path("shot.png")); }
+    std::optional<Picture> shot() { return screenshot(windowId_, folder_.file("shot.png")); }
     bool shotShows(const std::function<bool(const Picture&)>& check, std::chrono::milliseconds timeout = 3000ms) {
         return waitUntil([&] {
             auto picture = shot();
@@ -157,24 +144,22 @@ protected:
         return waitUntil([&] { return keyLines(output_).size() >= keys; }, 5000ms);
     }
 
-    static inline XServer server_;
+    static inline std::unique_ptr<VirtualDisplay> server_;
     static inline std::string missing_;
-    static inline bool serverStarted_ = false;
-    static inline std::string serverError_;
 
     TempFolder folder_;
-    std::string output_ = folder_.path("out");
-    std::string errors_ = folder_.path("err");
-    pid_t window_ = -1;
+    std::string output_ = folder_.file("out");
+    std::string errors_ = folder_.file("err");
+    std::optional<Process> window_;
     std::string windowId_;
 };
 
 TEST_F(WindowTest, GraphicsFillTheLargestFourByThreeRectangleAndPrintScreenSavesThem) {
-    ASSERT_GT(startWindow({testProgram("window-screen"), "graphics"}), 0);
+    ASSERT_GT(startWindow({testProgramPath("window-screen"), "graphics"}), 0);
     windowId_ = findWindow();
     ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
 
-    auto geometry = commandOutput("xdotool getwindowgeometry " + windowId_);
+    auto geometry = commandOutput({"xdotool", "getwindowgeometry", windowId_});
     ASSERT_TRUE(geometry);
     int width = 0;
     int height = 0;
@@ -185,16 +170,16 @@ TEST_F(WindowTest, GraphicsFillTheLargestFourByThreeRectangleAndPrintScreenSaves
     EXPECT_TRUE(shotShows([&](const Picture& p) { return showsBlocks(p, {0, 0, width, height}); }));
 
     // A wide window: the picture keeps its 4:3 shape in the middle, black on both sides.
-    ASSERT_TRUE(commandOutput("xdotool windowsize --sync " + windowId_ + " 1000 600"));
+    ASSERT_TRUE(commandOutput({"xdotool", "windowsize", "--sync", windowId_, "1000", "600"}));
     EXPECT_TRUE(shotShows([](const Picture& p) {
         return p.width == 1000 && p.height == 600 && showsBlocks(p, {100, 0, 800, 600}) &&
                allBlack(p, {0, 0, 100, 600}) && allBlack(p, {900, 0, 100, 600});
     }));
 
     ASSERT_TRUE(pressKeys(windowId_, "Print"));
-    std::string saved = savedScreenshot(folder_.folder());
+    std::string saved = savedScreenshot(folder_.path());
     ASSERT_FALSE(saved.empty()) << readFile(errors_);
-    auto picture = readPng(saved);
+    auto picture = readRgbPicture(saved);
     ASSERT_TRUE(picture);
     ASSERT_EQ(picture->width, 320);
     ASSERT_EQ(picture->height, 200);
@@ -205,7 +190,7 @@ TEST_F(WindowTest, GraphicsFillTheLargestFourByThreeRectangleAndPrintScreenSaves
 }
 
 TEST_F(WindowTest, PrintScreenSavesInThePlayersPicturesFolderAndTheTitleSaysWhere) {
-    std::string home = folder_.path("home");
+    std::string home = folder_.file("home");
     struct Case {
         const char* what;
         std::string configHome;  // where user-dirs.dirs is written ("" for none)
@@ -214,56 +199,56 @@ TEST_F(WindowTest, PrintScreenSavesInThePlayersPicturesFolderAndTheTitleSaysWher
         std::string expected;    // the folder the shot lands in
     };
     const std::vector<Case> cases = {
-        {"the folder settings in $XDG_CONFIG_HOME, escapes and all", folder_.path("config"),
+        {"the folder settings in $XDG_CONFIG_HOME, escapes and all", folder_.file("config"),
          "# written by hand\nXDG_MUSIC_DIR=\"$HOME/Music\"\n  XDG_PICTURES_DIR = \"$HOME/My \\\"Shots\\\"\"\n", true,
          home + "/My \"Shots\""},
         {"the folder settings in ~/.config, an absolute folder", home + "/.config",
-         "XDG_PICTURES_DIR=\"" + folder_.path("absolute") + "\"\n", false, folder_.path("absolute")},
+         "XDG_PICTURES_DIR=\"" + folder_.file("absolute") + "\"\n", false, folder_.file("absolute")},
         {"settings that name a missing folder: ~/Pictures", home + "/.config",
          "XDG_PICTURES_DIR=\"$HOME/Gone\"\n", true, home + "/Pictures"},
         {"settings that turn the folder off and no ~/Pictures: the current folder", home + "/.config",
-         "XDG_PICTURES_DIR=\"$HOME/\"\n", false, folder_.path("here")},
+         "XDG_PICTURES_DIR=\"$HOME/\"\n", false, folder_.file("here")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(home);
         std::filesystem::create_directories(home);
         std::filesystem::create_directories(c.expected);
-        std::filesystem::create_directories(folder_.path("here"));
+        std::filesystem::create_directories(folder_.file("here"));
         if (c.picturesExists) std::filesystem::create_directories(home + "/Pictures");
         if (!c.configHome.empty()) {
             std::filesystem::create_directories(c.configHome);
             std::ofstream(c.configHome + "/user-dirs.dirs") << c.userDirs;
         }
         // A $XDG_PICTURES_DIR only counts where the settings name no folder.
-        Environment environment = {{"HOME", home},
-                                   {"XDG_CONFIG_HOME", c.configHome == home + "/.config" ? "" : c.configHome},
-                                   {"XDG_PICTURES_DIR", ""}};
-        ASSERT_GT(startWindow({testProgram("window-screen"), "graphics"}, environment, folder_.path("here")), 0);
+        const std::string configHome = c.configHome == home + "/.config" ? "" : c.configHome;
+        const EnvironmentChanges environment = {
+            "HOME=" + home, configHome.empty() ? "XDG_CONFIG_HOME" : "XDG_CONFIG_HOME=" + configHome, "XDG_PICTURES_DIR"};
+        ASSERT_GT(startWindow({testProgramPath("window-screen"), "graphics"}, environment, folder_.file("here")), 0);
         windowId_ = findWindow();
         ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
         ASSERT_TRUE(pressKeys(windowId_, "Print"));
         std::string saved = savedScreenshot(c.expected);
         ASSERT_FALSE(saved.empty()) << readFile(errors_);
-        EXPECT_TRUE(readPng(saved)) << saved;
+        EXPECT_TRUE(readRgbPicture(saved)) << saved;
 
         // A player who started the game from a menu sees it in the title, for a while.
         std::string said = "Glimmerthief: screenshot saved to " + saved + "\n";
-        EXPECT_TRUE(waitUntil([&] { return commandOutput("xdotool getwindowname " + windowId_) == said; }, 3000ms))
-            << commandOutput("xdotool getwindowname " + windowId_).value_or("no title");
+        EXPECT_TRUE(waitUntil([&] { return commandOutput({"xdotool", "getwindowname", windowId_}) == said; }, 3000ms))
+            << commandOutput({"xdotool", "getwindowname", windowId_}).value_or("no title");
         if (&c == &cases.front()) {
             EXPECT_TRUE(waitUntil([&] {
-                return commandOutput("xdotool getwindowname " + windowId_) == "Glimmerthief\n";
+                return commandOutput({"xdotool", "getwindowname", windowId_}) == "Glimmerthief\n";
             }, 8000ms));
         }
         ASSERT_TRUE(closeWindow(windowId_));
-        EXPECT_EQ(waitExit(window_, 2000ms), 0);
+        EXPECT_EQ(window_->wait(2000ms), 0);
         ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 3000ms));
     }
 }
 
 TEST_F(WindowTest, TextScreenShowsItsColoursBlinksAndNoCursor) {
-    ASSERT_GT(startWindow({testProgram("window-screen"), "text"}), 0);
+    ASSERT_GT(startWindow({testProgramPath("window-screen"), "text"}), 0);
     windowId_ = findWindow();
     ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
 
@@ -293,7 +278,7 @@ TEST_F(WindowTest, TextScreenShowsItsColoursBlinksAndNoCursor) {
 }
 
 TEST_F(WindowTest, FortyColumnTextFillsTheWholeWidth) {
-    ASSERT_GT(startWindow({testProgram("window-screen"), "text40"}), 0);
+    ASSERT_GT(startWindow({testProgramPath("window-screen"), "text40"}), 0);
     windowId_ = findWindow();
     ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
     // 40 cells of 8x16, 320x400, stretched over 960x720: the 40 letters of
@@ -330,7 +315,7 @@ TEST_F(WindowTest, KeysReachPollKeyAsThePcKeyboardGivesThem) {
         {"alt+Return alt+Return", {}},
         {"Print", {}},
     };
-    ASSERT_GT(startWindow({testProgram("window-keylog")}), 0);
+    ASSERT_GT(startWindow({testProgramPath("window-keylog")}), 0);
     windowId_ = findWindow();
     ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
 
@@ -358,13 +343,13 @@ TEST_F(WindowTest, AKilledWindowLeavesNoProgramOfTheChainRunning) {
     ASSERT_GT(startChain(), 0);
     auto chain = chainPids();
     ASSERT_EQ(chain.size(), 2u) << readFile(output_) << readFile(errors_);
-    kill(window_, SIGKILL);
-    EXPECT_EQ(waitExit(window_, 1000ms), 128 + SIGKILL);
+    window_->signal(SIGKILL);
+    EXPECT_EQ(window_->wait(1000ms), 128 + SIGKILL);
     for (pid_t pid : chain) EXPECT_TRUE(waitUntil([&] { return processGone(pid); }, 1000ms)) << pid;
 }
 
 TEST_F(WindowTest, KeysTypedWhileNobodyPollsFillTheBufferAndTheRestAreDropped) {
-    ASSERT_GT(startWindow({testProgram("window-keylog"), "sleep", "2500"}), 0);
+    ASSERT_GT(startWindow({testProgramPath("window-keylog"), "sleep", "2500"}), 0);
     windowId_ = findWindow();
     ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
     ASSERT_TRUE(pressKeys(windowId_, "a b c d e f g h i j k l m n o p q r s t"));
@@ -391,7 +376,7 @@ TEST_F(WindowTest, AKeyPressedDuringAPauseEndsItAndWaitsForPollKey) {
     };
     for (Case c : {Case{"d", "64"}, Case{"shift", "7a"}}) {
         SCOPED_TRACE(c.keys);
-        ASSERT_GT(startWindow({testProgram("window-keylog"), "pause", "5"}), 0);
+        ASSERT_GT(startWindow({testProgramPath("window-keylog"), "pause", "5"}), 0);
         windowId_ = findWindow();
         ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
         ASSERT_TRUE(waitUntil([&] { return readFile(output_).starts_with("pid "); }, 3000ms));
@@ -403,7 +388,7 @@ TEST_F(WindowTest, AKeyPressedDuringAPauseEndsItAndWaitsForPollKey) {
         ASSERT_TRUE(outputHas(1));
         EXPECT_EQ(keyLines(output_).front(), c.firstKey);
         ASSERT_TRUE(closeWindow(windowId_));
-        EXPECT_EQ(waitExit(window_, 2000ms), 0);
+        EXPECT_EQ(window_->wait(2000ms), 0) << readFile(errors_);
         windowId_.clear();
         ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 3000ms));
     }
@@ -422,8 +407,8 @@ TEST_F(WindowTest, ClosingTheWindowOrAStopSignalEndsTheWholeChainInnermostFirst)
         if (how == 0)
             ASSERT_TRUE(closeWindow(windowId_));
         else
-            kill(window_, how);
-        EXPECT_EQ(waitExit(window_, 1500ms), 0);
+            window_->signal(how);
+        EXPECT_EQ(window_->wait(1500ms), 0);
         EXPECT_LT(std::chrono::steady_clock::now() - asked, 1000ms);
         for (pid_t pid : chain) EXPECT_TRUE(waitUntil([&] { return processGone(pid); }, 500ms)) << pid;
         EXPECT_EQ(readFile(errors_).find("killed"), std::string::npos) << readFile(errors_);
@@ -444,37 +429,37 @@ TEST_F(WindowTest, EndsWithTheProgramsExitStatusOrSaysWhyItCannotStartIt) {
     const std::vector<Case> cases = {
         {{"/bin/sh", "-c", "exit 3"}, 3, ""},
         {{"/bin/sh", "-c", "kill -KILL $$"}, 128 + SIGKILL, ""},
-        {{folder_.path("no-such-program")}, 1,
-         "glt-window: cannot start " + folder_.path("no-such-program") + ": No such file or directory\n"},
+        {{folder_.file("no-such-program")}, 1,
+         "glt-window: cannot start " + folder_.file("no-such-program") + ": No such file or directory\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program.back());
         ASSERT_GT(startWindow(c.program), 0);
-        auto status = waitExit(window_, 5000ms);
+        auto status = window_->wait(5000ms);
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(readFile(errors_), c.error);
     }
 }
 
 TEST_F(WindowTest, IdleWindowCostsAlmostNoProcessorTime) {
-    ASSERT_GT(startWindow({testProgram("window-screen"), "graphics"}), 0);
+    ASSERT_GT(startWindow({testProgramPath("window-screen"), "graphics"}), 0);
     windowId_ = findWindow();
     ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
     ASSERT_TRUE(shotShows([](const Picture& p) { return showsBlocks(p, {0, 0, p.width, p.height}); }));
     std::this_thread::sleep_for(300ms);
-    long before = processorTicks(window_);
-    constexpr int seconds = 3;
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    double percent = 100.0 * static_cast<double>(processorTicks(window_) - before) /
-                     static_cast<double>(sysconf(_SC_CLK_TCK) * seconds);
+    const auto before = processorTime(window_->pid());
+    constexpr auto idle = 3s;
+    std::this_thread::sleep_for(idle);
+    double percent = 100.0 * std::chrono::duration<double>(processorTime(window_->pid()) - before) /
+                     std::chrono::duration<double>(idle);
     std::printf("idle window: %.1f%% of one core\n", percent);
     RecordProperty("idle_cpu_percent", std::to_string(percent));
     EXPECT_LT(percent, 5.0);
 }
 
 TEST_F(WindowTest, AKeyShowsOnTheScreenWithinAFewMilliseconds) {
-    std::string trace = folder_.path("trace");
-    ASSERT_GT(startWindow({testProgram("window-keylog")}, {{"GLT_WINDOW_TRACE", trace}}), 0);
+    std::string trace = folder_.file("trace");
+    ASSERT_GT(startWindow({testProgramPath("window-keylog")}, {"GLT_WINDOW_TRACE=" + trace}), 0);
     windowId_ = findWindow();
     ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
     constexpr int keys = 30;
@@ -514,23 +499,10 @@ TEST_F(WindowTest, AKeyShowsOnTheScreenWithinAFewMilliseconds) {
     EXPECT_LT(latencies.back(), 200.0);
 }
 
-// The programs a process started, by /proc.
-std::vector<pid_t> childrenOf(pid_t pid) {
-    std::vector<pid_t> children;
-    std::istringstream list(readFile("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children"));
-    for (pid_t child; list >> child;) children.push_back(child);
-    return children;
-}
-
-std::string programOf(pid_t pid) {
-    std::error_code error;
-    return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).string();
-}
-
 TEST_F(WindowTest, InstalledGameStartsFromItsCommandInItsWindow) {
     // Any prefix, a blank in it included.
-    std::string prefix = folder_.path("game prefix");
-    ASSERT_TRUE(commandOutput("'" GLT_CMAKE "' --install '" GLT_BUILD_DIR "' --prefix '" + prefix + "' >/dev/null"));
+    std::string prefix = folder_.file("game prefix");
+    ASSERT_TRUE(commandOutput({GLT_CMAKE, "--install", GLT_BUILD_DIR, "--prefix", prefix}));
     std::string programs = prefix + "/libexec/glimmerthief/";
     for (const char* file : {"GLT1", "GLT2", "GLT3", "GLT4", "Intro", "COMMAND.COM", "glt-window"})
         EXPECT_EQ(access((programs + file).c_str(), X_OK), 0) << file;
@@ -549,7 +521,7 @@ TEST_F(WindowTest, InstalledGameStartsFromItsCommandInItsWindow) {
         SCOPED_TRACE(size);
         std::string path = prefix + "/share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) +
                            "/apps/glimmerthief.png";
-        auto icon = readPng(path);
+        auto icon = readRgbPicture(path);
         ASSERT_TRUE(icon) << path;
         EXPECT_EQ(icon->width, size);
         EXPECT_EQ(icon->height, size);
@@ -574,35 +546,33 @@ TEST_F(WindowTest, InstalledGameStartsFromItsCommandInItsWindow) {
     };
     for (const Case& c : {Case{{}, "GLT1", false}, Case{{"--house", "3", "--fullscreen"}, "GLT3", true}}) {
         SCOPED_TRACE(c.program);
-        std::string requests = folder_.path("requests");
-        pid_t watcher = startProcess({testProgram("window-requests"), "30"}, {}, requests, folder_.path("watcher"));
-        ASSERT_GT(watcher, 0);
-        ASSERT_TRUE(waitUntil([&] { return readFile(requests).starts_with("ready\n"); }, 3000ms));
+        Process watcher = startProcess(windowSetup({testProgramPath("window-requests"), "30"}));
+        ASSERT_TRUE(waitUntil([&] { return watcher.output().starts_with("ready\n"); }, 3000ms));
         std::vector<std::string> command = {prefix + "/bin/glimmerthief"};
         command.insert(command.end(), c.options.begin(), c.options.end());
-        ASSERT_GT(window_ = startProcess(command, {}, output_, errors_), 0);
+        ASSERT_GT(start(command), 0);
         windowId_ = findWindow();
         ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
-        EXPECT_EQ(programOf(window_), programs + "glt-window");
+        EXPECT_EQ(programFile(window_->pid()), programs + "glt-window");
         std::vector<pid_t> children;
-        waitUntil([&] { return (children = childrenOf(window_)).size() == 1; }, 3000ms);
+        waitUntil([&] { return (children = childrenOf(window_->pid())).size() == 1; }, 3000ms);
         ASSERT_EQ(children.size(), 1u);
-        EXPECT_EQ(programOf(children.front()), programs + c.program);
+        EXPECT_EQ(programFile(children.front()), programs + c.program);
         // The class the menu entry names, so that the dock shows the game's icon.
-        EXPECT_EQ(commandOutput("xprop -id " + windowId_ + " WM_CLASS"),
+        EXPECT_EQ(commandOutput({"xprop", "-id", windowId_, "WM_CLASS"}),
                   "WM_CLASS(STRING) = \"glimmerthief\", \"glimmerthief\"\n");
         // Full screen is asked of the window manager as the window appears;
         // Xvfb has none to grant it, window-requests sees the request.
         char id[32];
         std::snprintf(id, sizeof id, "0x%lx ", std::stoul(windowId_));
         std::string asked = std::string(id) + "add _NET_WM_STATE_FULLSCREEN";
-        EXPECT_EQ(waitUntil([&] { return readFile(requests).find(asked) != std::string::npos; },
+        EXPECT_EQ(waitUntil([&] { return watcher.output().find(asked) != std::string::npos; },
                             c.fullScreen ? 3000ms : 300ms),
                   c.fullScreen)
-            << readFile(requests);
-        killProcess(watcher);
+            << watcher.output();
+        watcher.signal(SIGKILL);
         ASSERT_TRUE(closeWindow(windowId_));
-        EXPECT_EQ(waitExit(window_, 1500ms), 0) << readFile(errors_);
+        EXPECT_EQ(window_->wait(1500ms), 0) << readFile(errors_);
         ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 3000ms));
     }
 }
@@ -611,29 +581,21 @@ TEST_F(WindowTest, InstalledGameStartsFromItsCommandInItsWindow) {
 
 // Without a display the window says how to play headless and starts nothing.
 TEST(WindowWithoutDisplay, SaysSoNamesGltDisplayNoneAndStartsNothing) {
-    for (const char* display : {"", ":97531"}) {
+    for (const char* display : {"DISPLAY", "DISPLAY=:97531"}) {
         SCOPED_TRACE(display);
-        TempFolder folder;
-        pid_t pid = startProcess({program("glt-window"), testProgram("window-keylog")},
-                                 {{"DISPLAY", display}, {"WAYLAND_DISPLAY", ""}}, folder.path("out"),
-                                 folder.path("err"));
-        ASSERT_GT(pid, 0);
-        auto status = waitExit(pid, 5000ms);
-        if (!status) killProcess(pid);
-        EXPECT_EQ(status, 1);
-        std::string errors = readFile(folder.path("err"));
+        Process window = startProcess(windowSetup({programPath("glt-window"), testProgramPath("window-keylog")}, {display}));
+        EXPECT_EQ(window.wait(5000ms), 1);
+        std::string errors = window.errors();
         EXPECT_NE(errors.find("GLT_DISPLAY=none"), std::string::npos) << errors;
         EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
-        EXPECT_EQ(readFile(folder.path("out")), "");
+        EXPECT_EQ(window.output(), "");
     }
 }
 
 TEST(WindowWithoutDisplay, WithoutAProgramShowsUsage) {
-    TempFolder folder;
-    pid_t pid = startProcess({program("glt-window")}, {}, folder.path("out"), folder.path("err"));
-    ASSERT_GT(pid, 0);
-    EXPECT_EQ(waitExit(pid, 5000ms), 2);
-    EXPECT_TRUE(readFile(folder.path("err")).starts_with("usage: glt-window [--fullscreen] PROGRAM"));
+    Process window = startProcess(windowSetup({programPath("glt-window")}));
+    EXPECT_EQ(window.wait(5000ms), 2);
+    EXPECT_TRUE(window.errors().starts_with("usage: glt-window [--fullscreen] PROGRAM"));
 }
 
 // The command's words that need no display, and its errors, each one line.
@@ -655,24 +617,20 @@ TEST(GlimmerthiefCommand, HelpAndVersionNeedNoDisplayAndBadWordsGetOneLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words.front());
-        std::vector<std::string> command = {program("glimmerthief")};
+        std::vector<std::string> command = {programPath("glimmerthief")};
         command.insert(command.end(), c.words.begin(), c.words.end());
-        pid_t pid = startProcess(command, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, folder.path("out"),
-                                 folder.path("err"));
-        ASSERT_GT(pid, 0);
-        EXPECT_EQ(waitExit(pid, 5000ms), c.status);
-        std::string output = readFile(folder.path("out"));
+        Process glimmerthief = startProcess(windowSetup(command, {"DISPLAY"}));
+        EXPECT_EQ(glimmerthief.wait(5000ms), c.status);
+        std::string output = glimmerthief.output();
         EXPECT_TRUE(output.starts_with(c.outputStart)) << output;
         for (const auto& topic : c.mentions) EXPECT_NE(output.find(topic), std::string::npos) << topic;
-        EXPECT_EQ(readFile(folder.path("err")), c.errors);
+        EXPECT_EQ(glimmerthief.errors(), c.errors);
     }
 
     // A command that finds no game beside it says so and starts nothing.
-    std::string lonely = folder.path("glimmerthief");
-    std::filesystem::copy_file(program("glimmerthief"), lonely);
-    pid_t pid = startProcess({lonely}, {}, folder.path("out"), folder.path("err"));
-    ASSERT_GT(pid, 0);
-    EXPECT_EQ(waitExit(pid, 5000ms), 1);
-    EXPECT_EQ(readFile(folder.path("err")),
-              "glimmerthief: the game's programs are not installed beside this command\n");
+    std::string lonely = folder.file("glimmerthief");
+    std::filesystem::copy_file(programPath("glimmerthief"), lonely);
+    Process glimmerthief = startProcess(windowSetup({lonely}));
+    EXPECT_EQ(glimmerthief.wait(5000ms), 1);
+    EXPECT_EQ(glimmerthief.errors(), "glimmerthief: the game's programs are not installed beside this command\n");
 }

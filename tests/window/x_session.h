@@ -3,15 +3,13 @@
 // import) and the close button (WM_DELETE_WINDOW).
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "tests/support/console_run.h"
 
 struct Rgb {
     std::uint8_t r, g, b;
@@ -30,56 +28,20 @@ struct Picture {
 
 // Entry i of the default palette as the window shows it.
 Rgb paletteColour(int index);
-std::optional<Picture> readPng(const std::string& path);
+// Any PNG (a screenshot, the icon) as the colours it shows.
+std::optional<Picture> readRgbPicture(const std::string& path);
 
 // The tools the tests need; empty when all are there, else what is missing.
 std::string missingTools();
 
-// A private X server on a free display, for one test binary.
-class XServer {
-public:
-    bool start(std::string& error);
-    void stop();
-    const std::string& display() const { return display_; }
+// A program run in the X server: the test's environment outside any console,
+// without GLT_DISPLAY and WAYLAND_DISPLAY, then the given changes.
+ProcessSetup windowSetup(std::vector<std::string> arguments, const EnvironmentChanges& changes = {});
 
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
-
-// A fresh folder for one test's files, removed at the end.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    std::string path(const std::string& name) const { return folder_ + "/" + name; }
-    const std::string& folder() const { return folder_; }
-
-private:
-    std::string folder_;
-};
-
-using Environment = std::vector<std::pair<std::string, std::string>>;
-
-// Starts a program with this process's environment less GLT_CONSOLE,
-// GLT_DISPLAY and WAYLAND_DISPLAY, plus (or, with an empty value, less) the
-// given variables; standard input /dev/null, output and error to files; in
-// the given working folder, or the test's own.
-pid_t startProcess(const std::vector<std::string>& arguments, const Environment& changes,
-                   const std::string& outputFile, const std::string& errorFile,
-                   const std::string& workingFolder = "");
-// The exit status, or nullopt when it has not ended in time.
-std::optional<int> waitExit(pid_t pid, std::chrono::milliseconds timeout);
-// Neither running nor a zombie waiting to be reaped.
-bool processGone(pid_t pid);
-// Kills a process started here that a failed test left running.
-void killProcess(pid_t pid);
-
-// Runs a shell command line; its standard output, or nullopt when it failed.
-std::optional<std::string> commandOutput(const std::string& command);
-std::string readFile(const std::string& path);
-std::vector<std::string> readLines(const std::string& path);
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
+// Runs a tool (found on PATH); its standard output, or nullopt when it failed
+// or did not end within the limit.
+std::optional<std::string> commandOutput(const std::vector<std::string>& arguments,
+                                         std::chrono::seconds limit = std::chrono::seconds(60));
 
 // The id of the window named "Glimmerthief", or empty when none appears.
 std::string findWindow();

@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/console.h"
+
 extern char** environ;
 
 int main(int argc, char** argv) {
@@ -25,7 +27,7 @@ int main(int argc, char** argv) {
     if (interpreter == nullptr || log == nullptr) return 1;
     const pid_t asking = getppid();
     // The program started below is our child, not the asking program's.
-    setenv("GLT_PARENT", std::to_string(getpid()).c_str(), 1);
+    setenv(parentVariable, std::to_string(getpid()).c_str(), 1);
     char* arguments[] = {const_cast<char*>(interpreter), argc > 1 ? argv[1] : nullptr, nullptr};
     pid_t child = 0;
     if (posix_spawn(&child, interpreter, nullptr, nullptr, arguments, environ) != 0) return 1;
