@@ -19,6 +19,7 @@
 
 #include "platform/console.h"
 #include "platform/frame.h"
+#include "tests/support/console_run.h"
 
 namespace {
 
@@ -26,11 +27,9 @@ constexpr std::size_t consoleSize = sizeof(ConsoleMemory);
 
 const std::vector<std::uint8_t>& realConsoleBytes() {
     static const std::vector<std::uint8_t> bytes = [] {
-        auto console = createConsole();
-        if (!console) std::abort();
+        const HostConsole console = freshConsole();
         std::vector<std::uint8_t> copy(consoleSize);
-        std::memcpy(copy.data(), console->memory, consoleSize);
-        releaseConsole(*console);
+        std::memcpy(copy.data(), &console.memory(), consoleSize);
         return copy;
     }();
     return bytes;

@@ -1,9 +1,6 @@
 // Ring entries of any two bytes, pushed through the key ring of a console and
 // translated by the key table: each comes out once, in order, and its key text
 // is at most two bytes, two only for an extended key (code 0, scan code).
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -11,16 +8,13 @@
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "tests/support/console_run.h"
 
 namespace {
 
 ConsoleMemory* ringConsole() {
-    static ConsoleMemory* memory = [] {
-        auto console = createConsole();
-        if (!console) std::abort();
-        return console->memory;
-    }();
-    return memory;
+    static const HostConsole console = freshConsole();
+    return &console.memory();
 }
 
 void checkText(KeyEntry entry) {

@@ -87,8 +87,8 @@ void checkUntouched(const ConsoleMemory& memory, const Snapshot& before, int row
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // A console of this program's own, shown nowhere.
     setenv("GLT_DISPLAY", "none", 1);
-    unsetenv("GLT_CONSOLE");
-    unsetenv("GLT_PARENT");
+    unsetenv(consoleVariable);
+    unsetenv(parentVariable);
     startProgram({"FUZZ    ", {}}, *argc, *argv);
     return 0;
 }

@@ -1,4 +1,4 @@
-// The console is input like any other: a program given a GLT_CONSOLE that
+// The console is input like any other: a program handed a console descriptor that
 // names no valid console, or a console whose bytes make no sense, says so in
 // one line and ends with status 1. And the key ring holds 15 keys, no more.
 #include <fcntl.h>

@@ -283,12 +283,17 @@ ProcessOutcome Process::finish(std::chrono::milliseconds limit) {
     return outcome;
 }
 
-Process startProcess(const ProcessSetup& setup) {
-    const std::string path = programPathOf(setup);
+Process Process::unstarted(const ProcessSetup& setup) {
     Process process;
     process.files_ = std::make_unique<TempFolder>();
     process.outputFile_ = setup.outputFile.empty() ? process.files_->file("out") : setup.outputFile;
     process.errorFile_ = setup.errorFile.empty() ? process.files_->file("err") : setup.errorFile;
+    return process;
+}
+
+Process startProcess(const ProcessSetup& setup) {
+    const std::string path = programPathOf(setup);
+    Process process = Process::unstarted(setup);
     Descriptors descriptors(setup, *process.files_, process.outputFile_, process.errorFile_);
 
     posix_spawn_file_actions_t actions;
@@ -333,10 +338,7 @@ Process startOnConsole(const HostConsole& console, const ProcessSetup& setup) {
     if (!setup.workingFolder.empty() || setup.input.kind == Input::Kind::Closed) {
         throw std::runtime_error("a program on a console starts in the test's folder, its input open");
     }
-    Process process;
-    process.files_ = std::make_unique<TempFolder>();
-    process.outputFile_ = setup.outputFile.empty() ? process.files_->file("out") : setup.outputFile;
-    process.errorFile_ = setup.errorFile.empty() ? process.files_->file("err") : setup.errorFile;
+    Process process = Process::unstarted(setup);
     Descriptors descriptors(setup, *process.files_, process.outputFile_, process.errorFile_);
 
     ProgramLaunch launch;

@@ -89,6 +89,8 @@ private:
     friend Process startProcess(const ProcessSetup&);
     friend Process startOnConsole(const HostConsole&, const ProcessSetup&);
     Process() = default;
+    // Not started yet: the files its output goes to.
+    static Process unstarted(const ProcessSetup& setup);
 
     std::unique_ptr<TempFolder> files_;  // its own output files, its input bytes
     std::string outputFile_;
