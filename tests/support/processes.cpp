@@ -2,13 +2,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -196,7 +199,7 @@ private:
 
 Process::Process(Process&& other) noexcept
     : files_(std::move(other.files_)), outputFile_(std::move(other.outputFile_)),
-      errorFile_(std::move(other.errorFile_)), pid_(std::exchange(other.pid_, -1)),
+      errorFile_(std::move(other.errorFile_)), pid_(std::exchange(other.pid_, -1)), end_(std::exchange(other.end_, -1)),
       hosted_(std::exchange(other.hosted_, std::nullopt)), status_(std::exchange(other.status_, std::nullopt)) {}
 
 Process& Process::operator=(Process&& other) noexcept {
@@ -206,6 +209,7 @@ Process& Process::operator=(Process&& other) noexcept {
         outputFile_ = std::move(other.outputFile_);
         errorFile_ = std::move(other.errorFile_);
         pid_ = std::exchange(other.pid_, -1);
+        end_ = std::exchange(other.end_, -1);
         hosted_ = std::exchange(other.hosted_, std::nullopt);
         status_ = std::exchange(other.status_, std::nullopt);
     }
@@ -219,6 +223,7 @@ Process::~Process() {
         while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
         }
     }
+    if (end_ >= 0) close(end_);
 }
 
 std::optional<int> Process::wait(std::chrono::milliseconds limit) {
@@ -237,8 +242,16 @@ std::optional<int> Process::wait(std::chrono::milliseconds limit) {
             return status_;
         }
         if (done < 0 && errno != EINTR) return std::nullopt;
-        if (Clock::now() >= until) return std::nullopt;
-        std::this_thread::sleep_for(1ms);
+        const auto now = Clock::now();
+        if (now >= until) return std::nullopt;
+        if (end_ < 0) {
+            std::this_thread::sleep_for(1ms);
+            continue;
+        }
+        // A short wait at a time: `until` may be the far end of the clock.
+        const auto left = std::min<Clock::duration>(until - now, 100ms);
+        pollfd ended{end_, POLLIN, 0};
+        poll(&ended, 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
     }
 }
 
@@ -330,6 +343,8 @@ Process startProcess(const ProcessSetup& setup) {
         process.pid_ = -1;
         throw std::runtime_error("cannot start " + path + ": " + std::strerror(failure));
     }
+    // Without it (an old kernel) the waits look every millisecond instead.
+    process.end_ = static_cast<int>(syscall(SYS_pidfd_open, process.pid_, 0));
     descriptors.started(setup.input.kind == Input::Kind::Pipe ? setup.input.text : std::string());
     return process;
 }

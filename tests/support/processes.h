@@ -96,6 +96,7 @@ private:
     std::string outputFile_;
     std::string errorFile_;
     pid_t pid_ = -1;
+    int end_ = -1;  // readable once a program not on a console has ended (a pidfd)
     std::optional<HostedProgram> hosted_;
     std::optional<int> status_;
 };
