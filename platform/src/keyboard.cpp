@@ -103,12 +103,12 @@ void noteEmptyPoll(ProgramState& state) {
     }
 }
 
-void noteKeyTaken(ProgramState& state) {
+}  // namespace
+
+void restartIdleWatch(ProgramState& state) {
     state.emptyRun = 0;
     state.idle = false;
 }
-
-}  // namespace
 
 std::optional<KeyText> translateKey(KeyEntry key) {
     bool extended = key.character == extendedMark || (key.character == 0xE0 && key.scan != 0);
@@ -136,7 +136,7 @@ KeyText pollKey() {
                 noteEmptyPoll(state);
                 return KeyText();
             case PopResult::Key:
-                noteKeyTaken(state);
+                restartIdleWatch(state);
                 if (auto text = translateKey(key)) return *text;
                 break;
         }

@@ -165,5 +165,6 @@ void runProgramAndWait(std::string_view command, Where where) {
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    restartIdleWatch(state);
     endProgramIfShutDown(programConsole());
 }

@@ -59,5 +59,6 @@ void runProgramAndWait(std::string_view command, Where where) {
     if (chainInterpreter == nullptr) raiseRunTimeError(RunTimeError::IllegalFunctionCall, where);
     const std::string argumentText = command.empty() ? std::string() : "/C " + std::string(command);
     chainInterpreter(argumentText);
+    restartIdleWatch(programState());
     endProgramIfShutDown(programConsole());
 }

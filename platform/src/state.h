@@ -56,6 +56,10 @@ void takeOverConsole(const ProgramInfo& info);
 extern const std::chrono::milliseconds idleWaitLimit;
 // One line on standard error and exit status 1: the program cannot start.
 [[noreturn]] void failToStart(std::string_view what);
+// A new run of empty polls begins: after a key is taken, and after a child
+// program returns (its polls were its own, and this program's last run may
+// be long past).
+void restartIdleWatch(ProgramState& state);
 
 // The console's bytes make no sense (another process wrote them): one line on
 // standard error and exit status 1.

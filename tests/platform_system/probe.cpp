@@ -5,6 +5,9 @@
 //   poll:N          N polls; each key text as hex bytes on a line ("-" when empty)
 //   pollall         polls until pollKey ends the program
 //   run:COMMAND     runProgramAndWait(COMMAND); "run:#N" runs a command of N 'x'
+//   rerun:N:COMMAND runs COMMAND N times with one empty poll after each, as a
+//                   level on its Window starts a lost level again; prints how
+//                   many of those polls slept
 //   round:V         prints roundToInteger(V)
 //   seek:K          seekDataLine(K)
 //   read:N          prints N numbers of the constant data
@@ -84,6 +87,12 @@ double cpuMilliseconds() {
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
+long voluntarySwitches() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
+
 void runStep(std::string_view step) {
     std::size_t colon = step.find(':');
     std::string_view verb = step.substr(0, colon);
@@ -102,6 +111,19 @@ void runStep(std::string_view step) {
         if (argument.starts_with('#')) argument = std::string(std::atoi(argument.c_str() + 1), 'x');
         runProgramAndWait(argument);
         say("returned");
+    } else if (verb == "rerun") {
+        std::size_t second = argument.find(':');
+        int rounds = std::atoi(argument.c_str());
+        std::string command = second == std::string::npos ? "" : argument.substr(second + 1);
+        int slept = 0;
+        for (int i = 0; i < rounds; ++i) {
+            runProgramAndWait(command);
+            // A poll that does not wait never gives up the processor by itself.
+            long before = voluntarySwitches();
+            pollKey();
+            slept += voluntarySwitches() > before ? 1 : 0;
+        }
+        say("slept " + std::to_string(slept));
     } else if (verb == "round") {
         say(std::to_string(roundToInteger(std::strtof(argument.c_str(), nullptr))));
     } else if (verb == "seek") {

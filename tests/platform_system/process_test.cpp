@@ -266,6 +266,18 @@ TEST(RunProgramAndWait, AMissingProgramIsTheInterpretersToReport) {
     EXPECT_EQ(empty.err, "");
 }
 
+// A level on its Window starts a lost level again after one poll, over and
+// over: the parent's polls between its children are no idle spell, so the
+// 300th start is as quick as the third (after 256 of them the parent once
+// slept 10 ms on every poll).
+TEST(RunProgramAndWait, AReturningChildStartsTheParentsIdleWatchAfresh) {
+    ProcessSetup setup = probeSetup({"rerun:300:system-probe"});
+    setup.timeout = std::chrono::seconds(60);
+    ProcessOutcome outcome = runProcess(setup);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "slept 0\n");
+}
+
 // Without COMSPEC the interpreter is COMMAND.COM beside the program.
 TEST(RunProgramAndWait, FindsTheInterpreterBesideTheProgram) {
     const TempFolder folder;
