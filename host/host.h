@@ -120,6 +120,8 @@ void feedKeyDown(KeyFeed& feed, const KeyDown& key);
 void feedText(KeyFeed& feed, std::string_view text);
 // Counts pending presses whose text never came.
 void feedTick(KeyFeed& feed, std::chrono::steady_clock::time_point now);
+// When feedTick next has a press to count; nullopt while none is pending.
+std::optional<std::chrono::steady_clock::time_point> feedTickDue(const KeyFeed& feed);
 // A key the host keeps for itself (full screen, a screenshot): no entry, and
 // the text it may bring is not typed.
 void feedHostKey(KeyFeed& feed);

@@ -4,30 +4,28 @@
 #include <SDL.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "host/host.h"
+#include "platform/descriptors.h"
 #include "window/keys.h"
 #include "window/screenshot.h"
 #include "window/trace.h"
 #include "window/view.h"
 #include "window/x11_errors.h"
+#include "window/wake.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// How long one wait for events lasts: the change counter and the child are
-// looked at this often. Shortly after a key or a new picture the next one is
-// likely to follow, so the window looks more often then.
-constexpr int idleWaitMs = 10;
-constexpr int busyWaitMs = 1;
-constexpr auto busyFor = 100ms;
 // Blinking text shows and hides its characters every this long (2.5 blinks a second).
 constexpr auto blinkHalfPeriod = 200ms;
 // How long the chain has to end by itself once asked to.
@@ -41,7 +39,10 @@ constexpr const char* windowTitle = "Glimmerthief";
 
 volatile sig_atomic_t stopSignal = 0;
 
-void onStopSignal(int number) { stopSignal = number; }
+void onStopSignal(int number) {
+    stopSignal = number;
+    wakeForSignal();
+}
 
 void catchStopSignals() {
     struct sigaction action {};
@@ -70,8 +71,9 @@ struct Session {
     View view;
     ConsoleMemory* console = nullptr;
     KeyFeed keys;
-    bool dirty = true;
+    Wakers wakers;
     bool quit = false;
+    bool ended = false;
     // A notice shown in the title until then; none when it is the epoch.
     Clock::time_point noticeUntil{};
 };
@@ -96,6 +98,22 @@ void takeScreenshot(Session& session, bool blinkOn) {
     std::fprintf(stderr, "glt-window: %s\n", notice.c_str());
 }
 
+// Window events that may leave the window's contents lost or resized.
+bool uncoversOrResizes(Uint8 event) {
+    switch (event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool isFullScreenToggle(const SDL_KeyboardEvent& key) {
     return (key.keysym.scancode == SDL_SCANCODE_RETURN ||
             key.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
@@ -103,18 +121,26 @@ bool isFullScreenToggle(const SDL_KeyboardEvent& key) {
 }
 
 void handleEvent(Session& session, const SDL_Event& event, bool blinkOn) {
+    if (event.type == session.wakers.changedEvent) {
+        takeChange(session.wakers);
+        return;
+    }
+    if (event.type == session.wakers.endedEvent) {
+        session.ended = true;
+        return;
+    }
     switch (event.type) {
         case SDL_QUIT:
             session.quit = true;
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) session.quit = true;
-            session.dirty = true;
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) keepWithinLimit(session.view);
+            if (uncoversOrResizes(event.window.event)) redrawAll(session.view);
             break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
             dropTextures(session.view);
-            session.dirty = true;
             break;
         case SDL_KEYDOWN:
             // The window's own keys never reach the game.
@@ -136,6 +162,21 @@ void handleEvent(Session& session, const SDL_Event& event, bool blinkOn) {
     }
 }
 
+// How long the window may sleep: until the next blink of blinking text, a
+// key's press is due to be counted or a notice in the title ends; -1 for as
+// long as nothing comes.
+int sleepMs(const Session& session, Clock::time_point started, Clock::time_point now) {
+    std::optional<Clock::time_point> due = feedTickDue(session.keys);
+    if (session.noticeUntil != Clock::time_point{}) due = due ? std::min(*due, session.noticeUntil) : session.noticeUntil;
+    if (showsBlinkingText(*session.console)) {
+        const auto blinks = (now - started) / blinkHalfPeriod + 1;
+        const Clock::time_point nextBlink = started + blinks * blinkHalfPeriod;
+        due = due ? std::min(*due, nextBlink) : nextBlink;
+    }
+    if (!due) return -1;
+    return static_cast<int>(std::max<std::int64_t>(1, std::chrono::ceil<std::chrono::milliseconds>(*due - now).count()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -153,6 +194,13 @@ int main(int argc, char** argv) {
     // SDL 2.26 reads these from the environment only; one set by hand wins.
     setenv("SDL_VIDEO_X11_WMCLASS", windowClass, 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", windowClass, 0);
+    // Before anything is opened: the pipe must not become a standard descriptor.
+    occupyClosedStandardDescriptors();
+    std::string error;
+    if (!prepareSignalWake(error)) {
+        std::fprintf(stderr, "glt-window: %s\n", error.c_str());
+        return 1;
+    }
     catchStopSignals();
 
     const char* x11 = std::getenv("DISPLAY");
@@ -166,9 +214,11 @@ int main(int argc, char** argv) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, hasX11 && hasWayland ? "x11,wayland" : hasX11 ? "x11" : "wayland");
     ignoreMessagesToGoneWindows();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) noDisplay(SDL_GetError());
+    // The game has no use for the mouse: its events never reach the queue.
+    for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})
+        SDL_EventState(type, SDL_IGNORE);
 
     Session session;
-    std::string error;
     if (!openView(session.view, windowTitle, fullScreen, error)) noDisplay(error);
 
     Trace trace;
@@ -186,26 +236,13 @@ int main(int argc, char** argv) {
     if (!child) failToStart(session.view, child.error());
     SDL_StartTextInput();
 
+    if (!startWakers(session.wakers, memory, child->endDescriptor(), error)) failToStart(session.view, error);
+
     auto started = Clock::now();
     std::uint32_t shownChanges = 0;
-    std::uint32_t seenKeys = 0;
-    auto lastActivity = started;
     bool shownBlink = true;
     int exitStatus = 0;
     for (;;) {
-        if (waitForEnd(*child)) {
-            exitStatus = reap(*child);
-            break;
-        }
-        bool blinkOn = (Clock::now() - started) / blinkHalfPeriod % 2 == 0;
-        SDL_Event event;
-        int waitMs = Clock::now() - lastActivity < busyFor ? busyWaitMs : idleWaitMs;
-        if (SDL_WaitEventTimeout(&event, waitMs) != 0) {
-            do handleEvent(session, event, blinkOn);
-            while (SDL_PollEvent(&event) != 0);
-        }
-        feedTick(session.keys, Clock::now());
-        expireNotice(session, Clock::now());
         if (session.quit || stopSignal != 0) {
             closeView(session.view);
             if (endChain(memory, *child, shutdownGrace).killed) {
@@ -214,19 +251,31 @@ int main(int argc, char** argv) {
             exitStatus = 0;
             break;
         }
-        std::uint32_t changes = memory.changes.load(std::memory_order_acquire);
-        std::uint32_t keys = memory.ringHead.load(std::memory_order_acquire);
-        if (changes != shownChanges || keys != seenKeys) lastActivity = Clock::now();
-        seenKeys = keys;
-        bool blinkMatters = blinkOn != shownBlink && showsBlinkingText(memory);
-        shownBlink = blinkOn;
-        if (session.dirty || changes != shownChanges || blinkMatters) {
-            drawView(session.view, memory, blinkOn);
-            traceFrame(trace, changes);
-            shownChanges = changes;
-            session.dirty = false;
+        if (session.ended && waitForEnd(*child)) {
+            exitStatus = reap(*child);
+            break;
         }
+        const auto now = Clock::now();
+        const bool blinkOn = (now - started) / blinkHalfPeriod % 2 == 0;
+        const std::uint32_t changes = memory.changes.load(std::memory_order_acquire);
+        const bool blinkMatters = blinkOn != shownBlink && showsBlinkingText(memory);
+        if (changes != shownChanges || blinkMatters || session.view.everything) {
+            FrameCost cost;
+            if (drawView(session.view, memory, blinkOn, cost)) traceFrame(trace, changes, cost);
+            shownChanges = changes;
+            shownBlink = blinkOn;
+        }
+
+        SDL_Event event;
+        const int wait = sleepMs(session, started, Clock::now());
+        if ((wait < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, wait)) != 0) {
+            do handleEvent(session, event, blinkOn);
+            while (SDL_PollEvent(&event) != 0);
+        }
+        feedTick(session.keys, Clock::now());
+        expireNotice(session, Clock::now());
     }
+    stopWakers(session.wakers);
     closeTrace(trace);
     closeView(session.view);
     SDL_Quit();

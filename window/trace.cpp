@@ -17,11 +17,6 @@ std::int64_t monotonicNanoseconds() {
     return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
-void traceLine(Trace& trace, const char* what, std::uint32_t changes) {
-    if (trace.file == nullptr) return;
-    std::fprintf(trace.file, "%s %" PRId64 " %" PRIu32 "\n", what, monotonicNanoseconds(), changes);
-}
-
 }  // namespace
 
 bool openTrace(Trace& trace, std::string& error) {
@@ -39,8 +34,16 @@ bool openTrace(Trace& trace, std::string& error) {
     return true;
 }
 
-void traceKey(Trace& trace, std::uint32_t changes) { traceLine(trace, "key", changes); }
-void traceFrame(Trace& trace, std::uint32_t changes) { traceLine(trace, "frame", changes); }
+void traceKey(Trace& trace, std::uint32_t changes) {
+    if (trace.file == nullptr) return;
+    std::fprintf(trace.file, "key %" PRId64 " %" PRIu32 "\n", monotonicNanoseconds(), changes);
+}
+
+void traceFrame(Trace& trace, std::uint32_t changes, const FrameCost& cost) {
+    if (trace.file == nullptr) return;
+    std::fprintf(trace.file, "frame %" PRId64 " %" PRIu32 " %" PRId64 " %" PRId64 " %" PRId64 "\n",
+                 monotonicNanoseconds(), changes, cost.convert, cost.scale, cost.present);
+}
 
 void closeTrace(Trace& trace) {
     if (trace.file != nullptr) std::fclose(trace.file);

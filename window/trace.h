@@ -10,12 +10,21 @@ struct Trace {
     std::FILE* file = nullptr;
 };
 
+// What one frame cost, step by step, in nanoseconds: the console's screen
+// turned into pixels, the picture scaled from them, and presented.
+struct FrameCost {
+    std::int64_t convert = 0;
+    std::int64_t scale = 0;
+    std::int64_t present = 0;
+};
+
 // Opens the file named by GLT_WINDOW_TRACE, if set. False with an error text
 // when it is set but cannot be written.
 bool openTrace(Trace& trace, std::string& error);
 // "key <ns> <changes>": a key went into the ring when the change counter read
-// <changes>; "frame <ns> <changes>": a frame showing <changes> was presented.
+// <changes>; "frame <ns> <changes> <convert> <scale> <present>": a frame
+// showing <changes> was presented, its steps having taken that many ns.
 // Times are CLOCK_MONOTONIC nanoseconds.
 void traceKey(Trace& trace, std::uint32_t changes);
-void traceFrame(Trace& trace, std::uint32_t changes);
+void traceFrame(Trace& trace, std::uint32_t changes, const FrameCost& cost);
 void closeTrace(Trace& trace);

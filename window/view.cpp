@@ -3,10 +3,14 @@
 #include <glob.h>
 
 #include <algorithm>
+#include <chrono>
+#include <string_view>
 
 #include "window/icon.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 constexpr int baseWidth = 320;
 constexpr int baseHeight = 240;
@@ -19,21 +23,25 @@ SDL_Point defaultSize() {
     return {baseWidth * factor, baseHeight * factor};
 }
 
+// The size of the largest screen, or 8K when none can be read: a window
+// never needs to be drawn larger than the screen it is on.
+SDL_Point largestScreen() {
+    SDL_Point largest{0, 0};
+    for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(display, &bounds) != 0) continue;
+        largest.x = std::max(largest.x, bounds.w);
+        largest.y = std::max(largest.y, bounds.h);
+    }
+    if (largest.x < baseWidth || largest.y < baseHeight) return {7680, 4320};
+    return largest;
+}
+
 bool machineHasGpu() {
     glob_t found{};
     bool any = glob("/dev/dri/renderD*", 0, nullptr, &found) == 0 && found.gl_pathc > 0;
     globfree(&found);
     return any;
-}
-
-// Without a GPU, OpenGL is itself drawn in software and loads a whole shader
-// compiler (some 90 MiB) to show a 320x200 picture, with no real vertical
-// blank to wait for either; SDL's own software renderer shows it with a tenth
-// of the memory. A renderer the person chose is kept.
-void preferSoftwareWithoutGpu() {
-    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr || machineHasGpu()) return;
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
 void setIcon(SDL_Window* window) {
@@ -46,51 +54,141 @@ void setIcon(SDL_Window* window) {
     SDL_FreeSurface(icon);
 }
 
+// The picture is written as 0x00RRGGBB words.
+bool holdsPictureWords(const SDL_Surface* surface) {
+    const SDL_PixelFormat* format = surface->format;
+    return format->BytesPerPixel == 4 && format->Rmask == 0xFF0000u && format->Gmask == 0x00FF00u &&
+           format->Bmask == 0x0000FFu;
+}
+
 void destroy(SDL_Texture*& texture) {
     if (texture != nullptr) SDL_DestroyTexture(texture);
     texture = nullptr;
 }
 
-// Remakes the textures when the screen's size or the whole factor changed.
-bool prepareTextures(View& view, FrameSize size, const SDL_Rect& target) {
-    if (view.frame == nullptr || size.width != view.frameSize.width ||
-        size.height != view.frameSize.height) {
-        destroy(view.frame);
-        view.frame = SDL_CreateTexture(view.renderer, SDL_PIXELFORMAT_RGB888,
-                                       SDL_TEXTUREACCESS_STREAMING, size.width, size.height);
-        if (view.frame == nullptr) return false;
-        SDL_SetTextureScaleMode(view.frame, SDL_ScaleModeNearest);
-        view.frameSize = size;
-    }
-    int factor = std::max(1, std::min(target.w / size.width, target.h / size.height));
-    int width = size.width * factor;
-    int height = size.height * factor;
-    if (view.scaled == nullptr || width != view.scaledWidth || height != view.scaledHeight) {
-        destroy(view.scaled);
-        view.scaled = SDL_CreateTexture(view.renderer, SDL_PIXELFORMAT_RGB888,
-                                        SDL_TEXTUREACCESS_TARGET, width, height);
-        if (view.scaled == nullptr) return false;
-        SDL_SetTextureScaleMode(view.scaled, SDL_ScaleModeLinear);
-        view.scaledWidth = width;
-        view.scaledHeight = height;
+std::int64_t nanoseconds(Clock::duration d) { return std::chrono::duration_cast<std::chrono::nanoseconds>(d).count(); }
+
+SDL_Rect rectOf(Area area) { return {area.x, area.y, area.width, area.height}; }
+
+// Without a GPU, OpenGL is itself drawn in software and loads a whole shader
+// compiler (some 90 MiB) to show a 320x200 picture, with no real vertical
+// blank to wait for either. There the picture goes straight into the
+// window's own surface. A renderer the person chose is kept.
+bool wantsRenderer() { return SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr || machineHasGpu(); }
+
+bool openRenderer(View& view, std::string& error) {
+    view.renderer = SDL_CreateRenderer(view.window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (view.renderer == nullptr) view.renderer = SDL_CreateRenderer(view.window, -1, 0);
+    if (view.renderer == nullptr) {
+        error = SDL_GetError();
+        return false;
     }
     return true;
 }
 
-}  // namespace
-
-SDL_Rect fourByThree(int width, int height) {
-    int w = width;
-    int h = width * 3 / 4;
-    if (h > height) {
-        h = height;
-        w = height * 4 / 3;
-    }
-    return {(width - w) / 2, (height - h) / 2, w, h};
+// The size drawn into this time; marks everything for drawing when the
+// surface drawn into is new. False when there is nothing to draw into.
+bool outputSize(View& view, int& width, int& height) {
+    if (view.renderer != nullptr) return SDL_GetRendererOutputSize(view.renderer, &width, &height) == 0;
+    SDL_Surface* surface = SDL_GetWindowSurface(view.window);
+    if (surface == nullptr) return false;
+    if (surface != view.surface) view.everything = true;
+    view.surface = surface;
+    width = surface->w;
+    height = surface->h;
+    return true;
 }
 
+// The renderer's texture, at the picture's size; a new one is drawn whole.
+bool prepareTexture(View& view) {
+    int width = 0;
+    int height = 0;
+    if (view.texture != nullptr && SDL_QueryTexture(view.texture, nullptr, nullptr, &width, &height) == 0 &&
+        width == view.picture.width && height == view.picture.height) {
+        return true;
+    }
+    destroy(view.texture);
+    view.texture = SDL_CreateTexture(view.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                     view.picture.width, view.picture.height);
+    if (view.texture == nullptr) return false;
+    SDL_SetTextureScaleMode(view.texture, SDL_ScaleModeNearest);
+    view.everything = true;
+    return true;
+}
+
+// Black wherever the picture is not, within the drawn size.
+void clearAroundPicture(SDL_Surface* surface, Area drawn, Area picture) {
+    const SDL_Rect bands[] = {
+        {0, 0, drawn.width, picture.y},
+        {0, picture.y + picture.height, drawn.width, drawn.height - picture.y - picture.height},
+        {0, picture.y, picture.x, picture.height},
+        {picture.x + picture.width, picture.y, drawn.width - picture.x - picture.width, picture.height},
+    };
+    for (const SDL_Rect& band : bands) {
+        if (band.w > 0 && band.h > 0) SDL_FillRect(surface, &band, 0);
+    }
+}
+
+void presentOnSurface(View& view, Area drawn, Area region, FrameCost& cost, Clock::time_point start) {
+    SDL_Surface* surface = view.surface;
+    if (view.everything) clearAroundPicture(surface, drawn, view.picture);
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    const int pitch = surface->pitch / 4;
+    Canvas canvas{static_cast<std::uint32_t*>(surface->pixels) + view.picture.y * pitch + view.picture.x, pitch};
+    drawPicture(view.scaler, view.screen, region, canvas);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    const auto scaled = Clock::now();
+    cost.scale = nanoseconds(scaled - start);
+    const SDL_Rect update = view.everything
+                                ? rectOf(drawn)
+                                : SDL_Rect{view.picture.x + region.x, view.picture.y + region.y, region.width, region.height};
+    SDL_UpdateWindowSurfaceRects(view.window, &update, 1);
+    cost.present = nanoseconds(Clock::now() - scaled);
+}
+
+void presentWithRenderer(View& view, Area region, FrameCost& cost, Clock::time_point start) {
+    const SDL_Rect locked = rectOf(region);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(view.texture, &locked, &pixels, &pitch) == 0) {
+        drawPicture(view.scaler, view.screen, region,
+                    Canvas{static_cast<std::uint32_t*>(pixels), pitch / 4, region.x, region.y});
+        SDL_UnlockTexture(view.texture);
+    }
+    const auto scaled = Clock::now();
+    cost.scale = nanoseconds(scaled - start);
+    // What the renderer presented before is gone: the whole window is drawn
+    // again, the texture by the GPU.
+    const SDL_Rect target = rectOf(view.picture);
+    SDL_SetRenderDrawColor(view.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(view.renderer);
+    SDL_RenderCopy(view.renderer, view.texture, nullptr, &target);
+    SDL_RenderPresent(view.renderer);
+    cost.present = nanoseconds(Clock::now() - scaled);
+}
+
+// A console whose mode makes no sense shows black rather than garbage.
+void presentBlack(View& view, Area drawn) {
+    if (view.renderer != nullptr) {
+        SDL_SetRenderDrawColor(view.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(view.renderer);
+        SDL_RenderPresent(view.renderer);
+        return;
+    }
+    const SDL_Rect all = rectOf(drawn);
+    SDL_FillRect(view.surface, &all, 0);
+    SDL_UpdateWindowSurfaceRects(view.window, &all, 1);
+}
+
+}  // namespace
+
 bool openView(View& view, const char* title, bool fullScreen, std::string& error) {
-    preferSoftwareWithoutGpu();
+    const bool renderer = wantsRenderer();
+    // The window's surface as plain memory, never a texture of OpenGL, when
+    // there is no renderer or SDL's software one draws into that surface.
+    const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (!renderer || (chosen != nullptr && std::string_view(chosen) == "software"))
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Point size = defaultSize();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -100,44 +198,77 @@ bool openView(View& view, const char* title, bool fullScreen, std::string& error
         error = SDL_GetError();
         return false;
     }
+    view.limit = largestScreen();
     SDL_SetWindowMinimumSize(view.window, baseWidth, baseHeight);
+    SDL_SetWindowMaximumSize(view.window, view.limit.x, view.limit.y);
     setIcon(view.window);
-    view.renderer = SDL_CreateRenderer(view.window, -1,
-                                       SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-    if (view.renderer == nullptr)
-        view.renderer = SDL_CreateRenderer(view.window, -1, SDL_RENDERER_TARGETTEXTURE);
-    if (view.renderer == nullptr) {
-        error = SDL_GetError();
-        return false;
+    const std::size_t largestFrame = static_cast<std::size_t>(textColumnsMax) * 8 * textRows * 16;
+    view.screen.resize(largestFrame);
+    view.shown.resize(largestFrame);
+    if (renderer) return openRenderer(view, error);
+    SDL_Surface* surface = SDL_GetWindowSurface(view.window);
+    if (surface != nullptr && holdsPictureWords(surface)) return true;
+    // A surface of some other layout: SDL's software renderer converts.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    return openRenderer(view, error);
+}
+
+bool drawView(View& view, const ConsoleMemory& console, bool blinkOn, FrameCost& cost) {
+    const auto start = Clock::now();
+    const FrameSize size = renderFrame(console, blinkOn, view.screen);
+    const auto converted = Clock::now();
+    cost.convert = nanoseconds(converted - start);
+
+    int width = 0;
+    int height = 0;
+    if (!outputSize(view, width, height)) return false;
+    const Area drawn{0, 0, std::min(width, view.limit.x), std::min(height, view.limit.y)};
+    const Area picture = fourByThree(drawn.width, drawn.height);
+    if (size.width == 0 || picture.empty()) {
+        if (!view.everything && view.shownSize.width == 0) return false;
+        presentBlack(view, drawn);
+        view.shownSize = {0, 0};
+        view.everything = false;
+        return true;
     }
-    view.pixels.resize(static_cast<std::size_t>(textColumnsMax) * 8 * textRows * 16);
+    if (!(picture == view.picture) || size.width != view.shownSize.width || size.height != view.shownSize.height) {
+        fitScaler(view.scaler, size, picture.width, picture.height);
+        view.picture = picture;
+        view.everything = true;
+    }
+    if (view.renderer != nullptr && !prepareTexture(view)) return false;
+
+    const Area changed =
+        view.everything ? Area{0, 0, size.width, size.height} : changedArea(view.shown, view.screen, size);
+    if (changed.empty()) return false;
+    const Area region = pictureAreaOf(view.scaler, changed);
+    if (view.renderer != nullptr) {
+        presentWithRenderer(view, region, cost, converted);
+    } else {
+        presentOnSurface(view, drawn, region, cost, converted);
+    }
+    view.shown.swap(view.screen);
+    view.shownSize = size;
+    view.everything = false;
     return true;
 }
 
-void drawView(View& view, const ConsoleMemory& console, bool blinkOn) {
-    int outputWidth = 0;
-    int outputHeight = 0;
-    SDL_GetRendererOutputSize(view.renderer, &outputWidth, &outputHeight);
-    SDL_Rect target = fourByThree(outputWidth, outputHeight);
-
-    FrameSize size = renderFrame(console, blinkOn, view.pixels);
-    SDL_SetRenderTarget(view.renderer, nullptr);
-    SDL_SetRenderDrawColor(view.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(view.renderer);
-    // A console whose mode makes no sense shows black rather than garbage.
-    if (size.width > 0 && target.w > 0 && target.h > 0 && prepareTextures(view, size, target)) {
-        SDL_UpdateTexture(view.frame, nullptr, view.pixels.data(), size.width * 4);
-        SDL_SetRenderTarget(view.renderer, view.scaled);
-        SDL_RenderCopy(view.renderer, view.frame, nullptr, nullptr);
-        SDL_SetRenderTarget(view.renderer, nullptr);
-        SDL_RenderCopy(view.renderer, view.scaled, nullptr, &target);
-    }
-    SDL_RenderPresent(view.renderer);
-}
+void redrawAll(View& view) { view.everything = true; }
 
 void dropTextures(View& view) {
-    destroy(view.frame);
-    destroy(view.scaled);
+    destroy(view.texture);
+    view.everything = true;
+}
+
+void keepWithinLimit(View& view) {
+    if ((SDL_GetWindowFlags(view.window) & SDL_WINDOW_FULLSCREEN) != 0) return;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(view.window, &width, &height);
+    if (width > view.limit.x || height > view.limit.y) {
+        SDL_SetWindowSize(view.window, std::min(width, view.limit.x), std::min(height, view.limit.y));
+    }
+    view.everything = true;
 }
 
 void toggleFullScreen(View& view) {
@@ -146,9 +277,10 @@ void toggleFullScreen(View& view) {
 }
 
 void closeView(View& view) {
-    dropTextures(view);
+    destroy(view.texture);
     if (view.renderer != nullptr) SDL_DestroyRenderer(view.renderer);
     if (view.window != nullptr) SDL_DestroyWindow(view.window);
     view.renderer = nullptr;
     view.window = nullptr;
+    view.surface = nullptr;
 }

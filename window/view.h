@@ -1,6 +1,6 @@
 // The window and what it shows: the console's screen, enlarged by a whole
 // factor with crisp pixels, then fitted smoothly into the largest 4:3
-// rectangle of the window, letterboxed in black.
+// rectangle of the window, letterboxed in black. Only what changed is drawn.
 #pragma once
 
 #include <SDL.h>
@@ -11,26 +11,38 @@
 
 #include "platform/console.h"
 #include "platform/frame.h"
+#include "window/scale.h"
+#include "window/trace.h"
 
 struct View {
     SDL_Window* window = nullptr;
+    // With a GPU (or a renderer named in SDL_RENDER_DRIVER): the renderer,
+    // and the picture as a texture of its size on the screen. Without: none,
+    // and the picture is drawn straight into the window's own surface.
     SDL_Renderer* renderer = nullptr;
-    SDL_Texture* frame = nullptr;   // the console's screen, one texel per pixel
-    FrameSize frameSize{0, 0};
-    SDL_Texture* scaled = nullptr;  // the frame enlarged by a whole factor
-    int scaledWidth = 0;
-    int scaledHeight = 0;
-    std::vector<std::uint32_t> pixels;
+    SDL_Texture* texture = nullptr;
+    SDL_Surface* surface = nullptr;  // the window surface drawn into last
+    // No drawing surface is larger than this (the largest screen's size).
+    SDL_Point limit{7680, 4320};
+    Area picture;  // where the picture is, in the window
+    Scaler scaler;
+    std::vector<std::uint32_t> screen;  // the console's screen now
+    std::vector<std::uint32_t> shown;   // and as drawn last
+    FrameSize shownSize{0, 0};
+    bool everything = true;  // the next draw draws the whole window
 };
 
-// Opens the window and its renderer, full screen when asked.
+// Opens the window and what it draws with, full screen when asked.
 bool openView(View& view, const char* title, bool fullScreen, std::string& error);
-// Draws the console's screen as it is now and presents it.
-void drawView(View& view, const ConsoleMemory& console, bool blinkOn);
+// Draws what changed of the console's screen since the last draw and
+// presents it; false when nothing did. The time of each step goes to cost.
+bool drawView(View& view, const ConsoleMemory& console, bool blinkOn, FrameCost& cost);
+// The window was uncovered, resized or reset: the next draw draws all of it.
+void redrawAll(View& view);
 // The renderer lost its textures (a device reset): they are made afresh.
 void dropTextures(View& view);
+// A window made larger than the drawing limit (by another program, say) is
+// brought back within it: a huge window costs no more than a full screen.
+void keepWithinLimit(View& view);
 void toggleFullScreen(View& view);
 void closeView(View& view);
-
-// The largest 4:3 rectangle of an area, centred.
-SDL_Rect fourByThree(int width, int height);

@@ -151,4 +151,9 @@ void feedTick(KeyFeed& feed, Clock::time_point now) {
     if (feed.pendingPresses > 0 && now - feed.pendingSince >= textGrace) countPending(feed);
 }
 
+std::optional<Clock::time_point> feedTickDue(const KeyFeed& feed) {
+    if (feed.pendingPresses == 0) return std::nullopt;
+    return feed.pendingSince + textGrace;
+}
+
 void feedHostKey(KeyFeed& feed) { feed.swallowText = true; }

@@ -1,0 +1,109 @@
+#include "window/wake.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "host/host.h"
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void push(Uint32 type) {
+    SDL_Event event{};
+    event.type = type;
+    SDL_PushEvent(&event);
+}
+
+void drainSignalPipe() {
+    char bytes[64];
+    while (read(signalPipe[0], bytes, sizeof bytes) > 0) {
+    }
+}
+
+void watchChanges(Wakers& wakers) {
+    ConsoleMemory& console = *wakers.console;
+    std::uint32_t seen = console.changes.load(std::memory_order_acquire);
+    // A wait as long as an hour: only a change, or the end, cuts it short.
+    while (!wakers.stopping.load(std::memory_order_acquire) && !shutdownRequested(console)) {
+        const std::uint32_t now = waitForChange(console, seen, std::chrono::hours(1));
+        if (now == seen) continue;
+        seen = now;
+        if (!wakers.changePending.exchange(true, std::memory_order_acq_rel)) push(wakers.changedEvent);
+    }
+    wakers.changesWatched.store(true, std::memory_order_release);
+}
+
+void watchEnd(Wakers& wakers) {
+    pollfd watched[2] = {{wakers.endDescriptor, POLLIN, 0}, {signalPipe[0], POLLIN, 0}};
+    for (;;) {
+        const int ready = poll(watched, 2, -1);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) return;
+        if (watched[1].revents != 0) {
+            drainSignalPipe();
+            if (wakers.stopping.load(std::memory_order_acquire)) return;
+            push(wakers.signalEvent);
+        }
+        if (watched[0].revents != 0) {
+            push(wakers.endedEvent);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+bool prepareSignalWake(std::string& error) {
+    if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) == 0) return true;
+    error = std::string("cannot make a pipe: ") + std::strerror(errno);
+    return false;
+}
+
+void wakeForSignal() {
+    const int saved = errno;
+    const char byte = 0;
+    ssize_t ignored = write(signalPipe[1], &byte, 1);
+    (void)ignored;
+    errno = saved;
+}
+
+bool startWakers(Wakers& wakers, ConsoleMemory& console, int endDescriptor, std::string& error) {
+    const Uint32 first = SDL_RegisterEvents(3);
+    if (first == static_cast<Uint32>(-1)) {
+        error = "no SDL event types left";
+        return false;
+    }
+    wakers.console = &console;
+    wakers.endDescriptor = endDescriptor;
+    wakers.changedEvent = first;
+    wakers.endedEvent = first + 1;
+    wakers.signalEvent = first + 2;
+    wakers.changes = std::thread(watchChanges, std::ref(wakers));
+    wakers.end = std::thread(watchEnd, std::ref(wakers));
+    return true;
+}
+
+void takeChange(Wakers& wakers) { wakers.changePending.store(false, std::memory_order_release); }
+
+void stopWakers(Wakers& wakers) {
+    wakers.stopping.store(true, std::memory_order_release);
+    if (wakers.end.joinable()) {
+        wakeForSignal();
+        wakers.end.join();
+    }
+    if (wakers.changes.joinable()) {
+        // The wake may come just before the thread sleeps, and be lost: it
+        // is repeated until the thread has seen it.
+        while (!wakers.changesWatched.load(std::memory_order_acquire)) {
+            wakeChangeWatchers(*wakers.console);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        wakers.changes.join();
+    }
+}
