@@ -1,6 +1,6 @@
 // Micro-benchmarks of what a level program does over and over: polling the
 // keyboard, one pass of the play loop, a move, the score line, pictures, a
-// scroll, and the window's conversion of a frame. The benchmark is itself a
+// scroll, and the window's conversion and scaling of a frame. The benchmark is itself a
 // program of the game: it starts headless with its own console and sets up
 // level 2's board, robber on his start cell.
 #include <benchmark/benchmark.h>
@@ -17,6 +17,7 @@
 #include "platform/frame.h"
 #include "platform/program.h"
 #include "platform/screen.h"
+#include "window/scale.h"
 
 namespace {
 
@@ -148,6 +149,38 @@ void renderGraphicsFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(renderGraphicsFrame);
+
+// What the window looks for in each new frame: the part that changed, here
+// the robber's two cells after a move.
+void findChangedArea(benchmark::State& state) {
+    showBoard();
+    std::vector<std::uint32_t> before(640 * 400);
+    std::vector<std::uint32_t> after(640 * 400);
+    const FrameSize size = renderFrame(console(), true, before);
+    after = before;
+    for (int y = 10; y < 20; ++y) std::swap_ranges(&after[y * 320 + 10], &after[y * 320 + 20], &after[y * 320 + 20]);
+    for (auto _ : state) benchmark::DoNotOptimize(changedArea(before, after, size));
+}
+BENCHMARK(findChangedArea);
+
+// The window's scaling of the board into a 4:3 picture of the given height:
+// all of it (after a resize), or the part a move of the robber changed.
+void scaleFrame(benchmark::State& state) {
+    showBoard();
+    std::vector<std::uint32_t> screen(640 * 400);
+    const FrameSize size = renderFrame(console(), true, screen);
+    const auto height = static_cast<int>(state.range(0));
+    const int width = height * 4 / 3;
+    Scaler scaler;
+    fitScaler(scaler, size, width, height);
+    std::vector<std::uint32_t> picture(static_cast<std::size_t>(width) * height);
+    const Area drawn = state.range(1) == 0 ? Area{0, 0, width, height} : pictureAreaOf(scaler, {10, 10, 20, 10});
+    for (auto _ : state) {
+        drawPicture(scaler, screen, drawn, Canvas{picture.data(), width});
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(scaleFrame)->ArgNames({"height", "move"})->Args({720, 0})->Args({2160, 0})->Args({720, 1})->Args({2160, 1});
 
 // The text screen, full of the credits' kind of text.
 void fillTextScreen() {
