@@ -131,10 +131,11 @@ HostedProgram start(const HostConsole& console, const std::string& path,
     return std::move(*program);
 }
 
-Session startSession(const std::string& program, bool graphics, Seat where = Seat::Game) {
+Session startSession(const std::string& program, bool graphics, Seat where = Seat::Game,
+                     const EnvironmentChanges& changes = {}) {
     auto console = HostConsole::create(graphics ? DisplayMode::Graphics : DisplayMode::Text80);
     if (!console) fail(console.error());
-    HostedProgram started = start(*console, program, changedEnvironment({}), where);
+    HostedProgram started = start(*console, program, changedEnvironment(changes), where);
     return Session{std::move(*console), std::move(started)};
 }
 
@@ -240,50 +241,68 @@ double timeMove(const Session& session, const Shuttle& shuttle, bool toRight) {
     return microseconds(done - start);
 }
 
-// The baseline's answer: the echo writes the ring's count once woken.
-double timeEcho(const Session& echo) {
-    const auto expected = static_cast<std::uint8_t>(echo.memory().ringHead.load() + 1);
+// The echo's answer: the number of keys it has had, in the first pixel.
+double timeEcho(const Session& echo, int& echoed) {
+    const auto expected = static_cast<std::uint8_t>(++echoed % 256);
     const auto start = Clock::now();
     typeKey(echo.memory(), entryFor('d'));
     const auto done = spinUntil([&] { return echo.memory().framebuffer[0] == expected; }, "the echo");
     return microseconds(done - start);
 }
 
+// Key to screen in one regime of pollKey: the game's moves and the echo's
+// answers, each measured with the gap of the regime before it.
+struct Regime {
+    std::vector<double> game;
+    std::vector<double> echo;
+};
+
+void reportRegime(std::string_view name, const Regime& regime) {
+    const std::string prefix(name);
+    report(prefix + "_median_us", percentile(regime.game, 0.5));
+    report(prefix + "_p99_us", percentile(regime.game, 0.99));
+    report(prefix + "_echo_median_us", percentile(regime.echo, 0.5));
+    report(prefix + "_echo_p99_us", percentile(regime.echo, 0.99));
+    report(prefix + "_moves", static_cast<double>(regime.game.size()));
+}
+
+// A key from its push into the ring to both of the robber's cells drawn, in
+// the two regimes of pollKey, never mixed: typed soon after the last key,
+// while the program still spins, and after a quiet spell, once it sleeps on
+// the ring. The echo program polls the same way and is typed at the same
+// gaps. The regimes come in blocks; the first key of a block, typed across
+// the change, is not counted.
 int keyToScreen(const std::string& programs, const std::string& benchBin, int moves) {
     Session session = startSession(programs + "/GLT2", true);
     Session echo = startSession(benchBin + "/glt-trivial-echo", true, Seat::Baseline);
     waitUntilPolling(session);
+    waitUntilPolling(echo);
     const Shuttle shuttle = learnShuttle(session);
     std::mt19937 random(7);
-    std::uniform_real_distribution<double> shortGap(0, 500);    // µs: keys typed fast
-    std::uniform_real_distribution<double> longGap(2500, 12000);  // µs: the idle wait has begun
-    std::bernoulli_distribution pauses(0.3);
-    std::vector<double> latencies;
-    std::vector<double> afterIdle;
-    std::vector<double> whileTyping;
-    std::vector<double> echoes;
+    std::uniform_real_distribution<double> shortGap(50, 500);     // µs: keys typed fast
+    std::uniform_real_distribution<double> longGap(3000, 12000);  // µs: the program sleeps on the ring
+    constexpr int block = 20;
+    Regime spinning;
+    Regime asleep;
+    int echoed = 0;
     for (int i = 0; i < moves; ++i) {
-        const bool idle = pauses(random);
-        const std::chrono::duration<double, std::micro> gap(idle ? longGap(random) : shortGap(random));
-        std::this_thread::sleep_for(gap);
-        const double latency = timeMove(session, shuttle, i % 2 == 0);
-        latencies.push_back(latency);
-        (idle ? afterIdle : whileTyping).push_back(latency);
-        std::this_thread::sleep_for(gap);
-        echoes.push_back(timeEcho(echo));
+        const bool quiet = (i / block) % 2 == 1;
+        Regime& regime = quiet ? asleep : spinning;
+        auto gap = [&] {
+            return std::chrono::duration<double, std::micro>(quiet ? longGap(random) : shortGap(random));
+        };
+        std::this_thread::sleep_for(gap());
+        const double move = timeMove(session, shuttle, i % 2 == 0);
+        std::this_thread::sleep_for(gap());
+        const double answer = timeEcho(echo, echoed);
+        if (i % block == 0) continue;
+        regime.game.push_back(move);
+        regime.echo.push_back(answer);
     }
     endSession(session);
     endSession(echo);
-    report("key_to_screen_median_us", percentile(latencies, 0.5));
-    report("key_to_screen_p99_us", percentile(latencies, 0.99));
-    report("key_to_screen_max_us", percentile(latencies, 1.0));
-    report("key_to_screen_typing_median_us", percentile(whileTyping, 0.5));
-    report("key_to_screen_typing_p99_us", percentile(whileTyping, 0.99));
-    report("key_to_screen_after_idle_median_us", percentile(afterIdle, 0.5));
-    report("key_to_screen_after_idle_p99_us", percentile(afterIdle, 0.99));
-    report("key_to_screen_moves", static_cast<double>(latencies.size()));
-    report("echo_median_us", percentile(echoes, 0.5));
-    report("echo_p99_us", percentile(echoes, 0.99));
+    reportRegime("spinning", spinning);
+    reportRegime("asleep", asleep);
     return 0;
 }
 
@@ -335,54 +354,76 @@ int passes(const std::string& programs) {
     return 0;
 }
 
-// From the pass of the parent that finds its robber on the Window with every
-// jewel to the child's first pass (its board set up, its first poll taken and
-// its score, 0, written), over and over: Esc ends each child, and the parent
-// starts the next one at once. The empty-poll count marks the passes: the
-// child's Esc sets it to 0, the parent's pass makes it 1, the child's first
-// poll 2. A start whose parent pass went unseen (this program was not on a
-// processor just then) is not counted.
+// One start of a child by its parent, over and over: Esc ends the child
+// that polls, the parent's pass (its one poll) starts it again, and the
+// child is ready when its first pass is done. The empty-poll count marks the
+// passes: the child's Esc sets it to 0, the parent's pass makes it 1, the
+// child's start sets it to 0 again and its polls count on from there.
+struct Restart {
+    // From the parent's pass to the child ready, in µs; nullopt when that
+    // pass went unseen (this program was not on a processor just then).
+    std::optional<double> fromPass;
+    // From the Esc taken to the child ready: the old child's end, the
+    // parent's return to its loop and the new child's start.
+    double fromEnd;
+};
+
+template <typename Ready>
+Restart timeRestart(const Session& session, Ready ready) {
+    const ConsoleMemory& memory = session.memory();
+    waitUntilPolling(session);
+    type(session, 27);
+    const auto taken = spinUntil([&] { return keysWaiting(memory) == 0u; }, "the child to take Esc");
+    const auto parent = spinUntil([&] { return memory.emptyPolls.load() >= 1; }, "the parent's pass");
+    const bool seen = memory.emptyPolls.load() == 1;
+    const auto child = spinUntil([&] { return memory.emptyPolls.load() >= 2 && ready(); }, "the child to start again");
+    return {seen ? std::optional(microseconds(child - parent)) : std::nullopt, microseconds(child - taken)};
+}
+
+// The median over starts [first, last) of one of the times.
+template <typename Time>
+double medianOf(const std::vector<Restart>& starts, std::size_t first, std::size_t last, Time time) {
+    std::vector<double> values;
+    for (std::size_t i = first; i < std::min(last, starts.size()); ++i) {
+        if (std::optional<double> value = time(starts[i])) values.push_back(*value);
+    }
+    return percentile(values, 0.5);
+}
+
+// Level 2 on its Window starting level 3 again and again, against the
+// trivial parent starting the trivial child the same way, one start of each
+// in turn. Both chains are placed on their processors before the first
+// start, so no start pays for a move between processors. Starts 3-22 and
+// the last 20 show whether the 300th start costs what the third did.
 int winToNext(const std::string& programs, const std::string& benchBin, int starts) {
     Session session = startSession(programs + "/GLT2", true);
     waitUntilPolling(session);
     typeAll(session, winningKeys(level2));
+    spinUntil([&] { return keysWaiting(session.memory()) == 0u; }, "the winning keys to be taken");
+    Session trivial = startSession(benchBin + "/glt-trivial-parent", true, Seat::Baseline,
+                                   {"COMSPEC=" + programs + "/COMMAND.COM", pathWith(benchBin)});
+
+    std::vector<Restart> wins;
+    std::vector<Restart> baselines;
     const ConsoleMemory& memory = session.memory();
-    spinUntil([&] { return keysWaiting(memory) == 0u; }, "the winning keys to be taken");
-    std::this_thread::sleep_for(200ms);
-
-    const std::vector<std::string> trivialEnvironment =
-        changedEnvironment({"COMSPEC=" + programs + "/COMMAND.COM", pathWith(benchBin)});
-    std::vector<double> wins;
-    std::vector<double> baselines;
-    int missed = 0;
     for (int i = 0; i < starts; ++i) {
-        waitUntilPolling(session);
-        type(session, 27);
-        spinUntil([&] { return keysWaiting(memory) == 0u; }, "the child to take Esc");
-        const auto parent = spinUntil([&] { return memory.emptyPolls.load() >= 1; }, "level 2's next pass");
-        const bool seen = memory.emptyPolls.load() == 1;
-        const auto child = spinUntil(
-            [&] { return memory.emptyPolls.load() >= 2 && showsCharacter(memory, 3, 34, '0'); },
-            "level 3 to start again");
-        if (seen) {
-            wins.push_back(microseconds(child - parent));
-        } else {
-            ++missed;
-        }
-
-        waitUntilPolling(session);
-        const auto begun = Clock::now();
-        HostedProgram trivial = start(session.console, benchBin + "/glt-trivial-parent", trivialEnvironment, Seat::Game);
-        waitForEnd(trivial, Clock::time_point::max());
-        baselines.push_back(microseconds(Clock::now() - begun));
-        if (reap(trivial) != 0) fail("the trivial programs failed");
+        wins.push_back(timeRestart(session, [&] { return showsCharacter(memory, 3, 34, '0'); }));
+        baselines.push_back(timeRestart(trivial, [] { return true; }));
     }
     endSession(session);
-    report("win_to_next_median_us", percentile(wins, 0.5));
-    report("win_to_next_p90_us", percentile(wins, 0.9));
-    report("trivial_chain_median_us", percentile(baselines, 0.5));
-    report("win_to_next_starts", static_cast<double>(wins.size()));
-    report("win_to_next_missed", missed);
+    endSession(trivial);
+    const auto all = static_cast<std::size_t>(starts);
+    const std::size_t late = all >= 20 ? all - 20 : 0;
+    auto fromPass = [](const Restart& r) { return r.fromPass; };
+    auto fromEnd = [](const Restart& r) { return std::optional(r.fromEnd); };
+    report("win_to_next_median_us", medianOf(wins, 0, all, fromPass));
+    report("trivial_chain_median_us", medianOf(baselines, 0, all, fromPass));
+    report("win_to_next_starts",
+           static_cast<double>(std::count_if(wins.begin(), wins.end(), [](const Restart& r) { return r.fromPass.has_value(); })));
+    report("restart_early_median_us", medianOf(wins, 2, 22, fromEnd));
+    report("restart_late_median_us", medianOf(wins, late, all, fromEnd));
+    report("trivial_restart_early_median_us", medianOf(baselines, 2, 22, fromEnd));
+    report("trivial_restart_late_median_us", medianOf(baselines, late, all, fromEnd));
     return 0;
 }
 

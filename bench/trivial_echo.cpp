@@ -1,31 +1,15 @@
-// The least a program can do to answer a key: sleep on the key ring and,
-// woken by a push, empty the ring and write its count into the first byte of
-// the screen.
-// It shows how soon this machine lets one program answer another.
-#include <sys/prctl.h>
+// The least a program of the game's kind can do to answer a key: it polls as
+// the game's programs do (spinning while keys come, sleeping on the ring
+// after a quiet spell) and answers each key by plotting the number of keys
+// so far into the first pixel of the graphics screen. It shows how soon this
+// machine lets one program answer another, in either regime.
+#include "platform/screen.h"
+#include "platform/system.h"
 
-#include <chrono>
-#include <csignal>
-#include <cstdio>
-#include <string>
-
-#include "platform/console.h"
-
-int main() {
-    // Like the game's programs, it never outlives whoever started it.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    auto console = attachInheritedConsole();
-    if (!console || !*console) {
-        std::fprintf(stderr, "glt-trivial-echo: %s\n", console ? "no console" : console.error().c_str());
-        return 1;
+int main(int argc, char** argv) {
+    startProgram({"TECHO   ", {}}, argc, argv);
+    int keys = 0;
+    for (;;) {
+        if (!pollKey().empty()) plotPixel(0, 0, ++keys % 256);
     }
-    ConsoleMemory& memory = *(*console)->memory;
-    std::uint32_t seen = memory.ringHead.load();
-    while (memory.shutdown.load() == 0) {
-        waitForKey(memory, seen, std::chrono::seconds(1));
-        seen = memory.ringHead.load();
-        discardKeys(memory);
-        memory.framebuffer[0] = static_cast<std::uint8_t>(seen);
-    }
-    return 0;
 }

@@ -1,9 +1,12 @@
-// A program that does nothing but start the trivial child through the
-// interpreter and wait for it, as a won level starts the next.
-#include "platform/program.h"
+// A program that does what a level does on its Window, and nothing else: on
+// every pass it polls once and starts the trivial child through the
+// interpreter, waiting for it.
+#include "platform/system.h"
 
 int main(int argc, char** argv) {
     startProgram({"TPARENT ", {}}, argc, argv);
-    runProgramAndWait("glt-trivial-child");
-    endProgram();
+    for (;;) {
+        pollKey();
+        runProgramAndWait("glt-trivial-child");
+    }
 }

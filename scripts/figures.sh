@@ -15,7 +15,8 @@ build=$root/build-bench
 quick=0
 [ "${1:-}" = "--quick" ] && quick=1
 moves=$((quick ? 1000 : 3000))
-starts=$((quick ? 100 : 300))
+# A lost level's 300th restart is one of the figures, quick or not.
+starts=300
 photons=$((quick ? 100 : 300))
 
 # The Release build that players get from a package.
@@ -73,21 +74,24 @@ for b in data["benchmarks"]:
 EOF
 }
 
-# ---- 1. Key to screen, headless, against a program that only answers.
+# ---- 1. Key to screen, headless, in pollKey's two regimes, each against an
+# echo program that polls the same way and is typed at the same gaps.
 echo "key to screen ($moves moves)..." >&2
 k2s_cmd="$bench/glt-figures key-to-screen $bin $bench $moves"
 $k2s_cmd >"$work/k2s"
-k_med=$(value key_to_screen_median_us "$work/k2s")
-k_p99=$(value key_to_screen_p99_us "$work/k2s")
-e_med=$(value echo_median_us "$work/k2s")
-e_p99=$(value echo_p99_us "$work/k2s")
-row "key to screen, median" "$(fmt "$k_med")" us "$(ratio "$k_med" "$e_med")" "echo $(fmt "$e_med") us" "< 50 us" "$(below "$k_med" 50)" "$k2s_cmd"
-row "key to screen, 99th percentile" "$(fmt "$k_p99")" us "$(ratio "$k_p99" "$e_p99")" "echo $(fmt "$e_p99") us" "< 1000 us" "$(below "$k_p99" 1000)" "$k2s_cmd"
-t_med=$(value key_to_screen_typing_median_us "$work/k2s")
-i_med=$(value key_to_screen_after_idle_median_us "$work/k2s")
-row "  while typing / after > 2 ms, median" "$(fmt "$t_med") / $(fmt "$i_med")" us "$(ratio "$i_med" "$e_med")" "echo $(fmt "$e_med") us" "< 50 us" "$(below "$i_med" 50)" "$k2s_cmd"
+for regime in spinning asleep; do
+  k_med=$(value ${regime}_median_us "$work/k2s")
+  k_p99=$(value ${regime}_p99_us "$work/k2s")
+  e_med=$(value ${regime}_echo_median_us "$work/k2s")
+  e_p99=$(value ${regime}_echo_p99_us "$work/k2s")
+  [ $regime = spinning ] && what="still spinning (< 0.5 ms since the last key)" || what="asleep (> 3 ms since the last key)"
+  row "key to screen, game $what, median" "$(fmt "$k_med" 2)" us "$(ratio "$k_med" "$e_med")" "echo $(fmt "$e_med" 2) us" "< 50 us" "$(below "$k_med" 50)" "$k2s_cmd"
+  row "  99th percentile" "$(fmt "$k_p99" 2)" us "$(ratio "$k_p99" "$e_p99")" "echo $(fmt "$e_p99" 2) us" "< 1000 us" "$(below "$k_p99" 1000)" "$k2s_cmd"
+done
+asleep_echo_p99=$e_p99
 
-# ---- 2. Win to next level, against two chained trivial programs.
+# ---- 2. Win to next level, and a lost level's restarts, against two chained
+# trivial programs started the same way.
 echo "win to next level ($starts starts)..." >&2
 win_cmd="$bench/glt-figures win-to-next $bin $bench $starts"
 $win_cmd >"$work/win"
@@ -95,6 +99,13 @@ w_med=$(value win_to_next_median_us "$work/win")
 b_med=$(value trivial_chain_median_us "$work/win")
 w_ratio=$(ratio "$w_med" "$b_med")
 row "win to next level's first poll, median" "$(fmt "$(awk -v a="$w_med" 'BEGIN { print a / 1000 }')" 2)" ms "$w_ratio" "trivial chain $(fmt "$(awk -v a="$b_med" 'BEGIN { print a / 1000 }')" 2) ms" "< 5 ms, <= 2x" "$(both "$(below "$w_med" 5000)" "$(below "$w_ratio" 2.0001)")" "$win_cmd"
+r_early=$(value restart_early_median_us "$work/win")
+r_late=$(value restart_late_median_us "$work/win")
+t_early=$(value trivial_restart_early_median_us "$work/win")
+t_late=$(value trivial_restart_late_median_us "$work/win")
+r_ratio=$(ratio "$r_late" "$r_early")
+row "restart of a level, starts $((starts - 19))-$starts, median" "$(fmt "$(awk -v a="$r_late" 'BEGIN { print a / 1000 }')" 2)" ms "$r_ratio" "starts 3-22 $(fmt "$(awk -v a="$r_early" 'BEGIN { print a / 1000 }')" 2) ms" "<= 1.5x" "$(below "$r_ratio" 1.5001)" "$win_cmd"
+row "  trivial chain, the same starts" "$(fmt "$(awk -v a="$t_late" 'BEGIN { print a / 1000 }')" 2)" ms "$(ratio "$t_late" "$t_early")" "starts 3-22 $(fmt "$(awk -v a="$t_early" 'BEGIN { print a / 1000 }')" 2) ms" "-" "-" "$win_cmd"
 
 # ---- 6. Passes per second while keys come; a level with no key.
 echo "play-loop passes and the idle wait..." >&2
@@ -108,7 +119,7 @@ poll_ns=$(micro_ns pollEmptyRing/manual_time)
 polls_per_s=$(awk -v n="$poll_ns" 'BEGIN { print 1e9 / n }')
 row "play-loop passes per second, keys coming" "$(fmt "$(awk -v a="$pps" 'BEGIN { print a / 1e6 }')" 2)" M/s "$(ratio "$pps" "$polls_per_s")" "bare polls $(fmt "$(awk -v a="$polls_per_s" 'BEGIN { print a / 1e6 }')" 1) M/s" ">= 1 M/s" "$(atleast "$pps" 1000000)" "$pass_cmd"
 row "level program, no key: processor per wall second" "$(fmt "$(awk -v a="$idle" 'BEGIN { print a * 100 }')" 2)" % "$(ratio "$idle" "$busy")" "playing $(fmt "$(awk -v a="$busy" 'BEGIN { print a * 100 }')" 0) %" "< 2 %" "$(below "$idle" 0.02)" "$pass_cmd"
-row "  next key after 1 s without, worst of 5" "$(fmt "$idle_key")" us "$(ratio "$idle_key" "$e_p99")" "echo p99 $(fmt "$e_p99") us" "< 1000 us" "$(below "$idle_key" 1000)" "$pass_cmd"
+row "  next key after 1 s without, worst of 5" "$(fmt "$idle_key")" us "$(ratio "$idle_key" "$asleep_echo_p99")" "asleep echo p99 $(fmt "$asleep_echo_p99") us" "< 1000 us" "$(below "$idle_key" 1000)" "$pass_cmd"
 
 # ---- 4. Memory.
 echo "memory..." >&2
@@ -117,7 +128,9 @@ keys=$("$bench/glt-figures" route 2)
 printf '%s\033' "${keys%?}" >"$work/level2.keys"
 level_cmd="GLT_DISPLAY=none /usr/bin/time -v $bin/GLT2 < KEYS   # every jewel, then Esc"
 GLT_DISPLAY=none /usr/bin/time -v -o "$work/level.time" "$bin/GLT2" <"$work/level2.keys" >/dev/null
-GLT_DISPLAY=none /usr/bin/time -v -o "$work/trivial.time" "$bench/glt-trivial-child" </dev/null >/dev/null
+# The trivial program ends at its first key: one byte of input.
+printf ' ' >"$work/one.key"
+GLT_DISPLAY=none /usr/bin/time -v -o "$work/trivial.time" "$bench/glt-trivial-child" <"$work/one.key" >/dev/null
 level_kib=$(peak_kib "$work/level.time")
 trivial_kib=$(peak_kib "$work/trivial.time")
 row "level program, peak resident" "$(fmt "$(awk -v a="$level_kib" 'BEGIN { print a / 1024 }')" 2)" MiB "$(ratio "$level_kib" "$trivial_kib")" "trivial program $(fmt "$(awk -v a="$trivial_kib" 'BEGIN { print a / 1024 }')" 2) MiB" "< 3 MiB" "$(below "$level_kib" 3072)" "$level_cmd"
@@ -125,10 +138,10 @@ row "level program, peak resident" "$(fmt "$(awk -v a="$level_kib" 'BEGIN { prin
 # jewel and Esc, against the trivial program's start and end.
 if command -v hyperfine >/dev/null; then
   echo "a level program from start to end (hyperfine)..." >&2
-  run_cmd="hyperfine -N --warmup 20 --runs $((quick ? 200 : 1000)) 'bash -c \"GLT_DISPLAY=none $bin/GLT2 < KEYS\"' 'bash -c \"GLT_DISPLAY=none $bench/glt-trivial-child\"'"
+  run_cmd="hyperfine -N --warmup 20 --runs $((quick ? 200 : 1000)) 'bash -c \"GLT_DISPLAY=none $bin/GLT2 < KEYS\"' 'bash -c \"GLT_DISPLAY=none $bench/glt-trivial-child < ONE_KEY\"'"
   hyperfine -N --warmup 20 --runs $((quick ? 200 : 1000)) --export-json "$work/start.json" \
     "bash -c 'GLT_DISPLAY=none $bin/GLT2 < $work/level2.keys > /dev/null'" \
-    "bash -c 'GLT_DISPLAY=none $bench/glt-trivial-child < /dev/null'" >/dev/null 2>&1
+    "bash -c 'GLT_DISPLAY=none $bench/glt-trivial-child < $work/one.key'" >/dev/null 2>&1
   read -r run_ms trivial_ms < <(python3 -c '
 import json, sys
 r = json.load(open(sys.argv[1]))["results"]
@@ -140,34 +153,58 @@ chain_cmd="$bench/glt-figures chain-memory $bin"
 $chain_cmd >"$work/chain"
 chain_kib=$(value chain_peak_kib "$work/chain" | cut -d. -f1)
 
-# ---- 3 and 5. The window, on a virtual X display.
-# Starts glt-window with level 2 (extra environment in "$@"), and measures its
-# processor time with nothing changing, then key to photon for "d" and "a" in
-# turn, 40 ms apart, pairing each key of its trace with the first frame that
-# shows a change, and its peak memory. Sets w_idle, p_med, p_p99, p_count, w_kib.
+# ---- 3 and 5. The window, on virtual X displays, against a bare SDL window
+# of the same size drawing the same way (glt-bare-window), which redraws all
+# of itself on every key.
+# measure_window SIZE COMMAND...: starts the window under /usr/bin/time with
+# its trace on, makes it SIZE (WxH; - leaves it as it opens), counts its
+# wake-ups (context switches of all its threads) and its processor time over
+# 5 s with nothing changing, then times key to photon for "d" and "a" in
+# turn, 40 ms apart, pairing each key of the trace with the first frame that
+# shows a change, and reads its peak memory. Sets w_wakes, w_idle, p_med,
+# p_p99, p_count, w_kib, and the median steps of those frames in us:
+# f_convert, f_scale, f_present.
 measure_window() {
-  env "$@" GLT_WINDOW_TRACE="$work/trace" /usr/bin/time -v -o "$work/window.time" \
-    "$bin/glt-window" "$bin/GLT2" >/dev/null 2>"$work/window.err" &
+  local size=$1
+  shift
+  : >"$work/trace"
+  GLT_WINDOW_TRACE="$work/trace" /usr/bin/time -v -o "$work/window.time" "$@" >/dev/null 2>"$work/window.err" &
   window=$!
-  local id c0 c1 t0 t1
-  id=$(timeout 10 xdotool search --sync --name '^Glimmerthief$' | head -1)
-  wpid=$(pgrep -x -P "$window" glt-window)
+  local id s0 s1 c0 c1 t0 t1 from
+  for _ in $(seq 200); do
+    wpid=$(pgrep -P "$window" | head -1)
+    [ -n "$wpid" ] && break
+    sleep 0.05
+  done
+  id=$(timeout 10 xdotool search --sync --pid "$wpid" | head -1)
+  [ "$size" != - ] && xdotool windowsize --sync "$id" "${size%x*}" "${size#*x}"
   xdotool windowfocus --sync "$id"
   sleep 1
-  c0=$(cpu_ns "$wpid"); t0=$(now_ns); sleep 5; c1=$(cpu_ns "$wpid"); t1=$(now_ns)
+  s0=$(switches "$wpid"); c0=$(cpu_ns "$wpid"); t0=$(now_ns)
+  sleep 5
+  s1=$(switches "$wpid"); c1=$(cpu_ns "$wpid"); t1=$(now_ns)
+  w_wakes=$(awk -v s="$((s1 - s0))" -v t="$((t1 - t0))" 'BEGIN { print s / (t / 1e9) }')
   w_idle=$(awk -v c="$((c1 - c0))" -v t="$((t1 - t0))" 'BEGIN { print c / t }')
-  local from
   from=$(stat -c %s "$work/trace")
   xdotool key --delay 40 $(for ((i = 0; i < photons / 2; i++)); do echo -n "d a "; done)
   sleep 0.5
-  read -r p_med p_p99 p_count < <(awk '
+  read -r p_med p_p99 p_count f_convert f_scale f_present < <(awk '
+    function median(a, n,   i, j, t) {
+      for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
+      return n == 0 ? 0 : a[int((n + 1) / 2)]
+    }
     $1 == "key" { pending[++n] = $2; seen[n] = $3 }
-    $1 == "frame" { for (i = done + 1; i <= n; i++) if ($3 != seen[i]) { lat[++m] = ($2 - pending[i]) / 1e6; done = i } }
+    $1 == "frame" {
+      for (i = done + 1; i <= n; i++) if ($3 != seen[i]) { lat[++m] = ($2 - pending[i]) / 1e6; done = i; answered = 1 }
+      if (answered && NF >= 6) { conv[++f] = $4 / 1e3; scal[f] = $5 / 1e3; pres[f] = $6 / 1e3 }
+      answered = 0
+    }
     END {
-      if (m == 0) { print "0 0 0"; exit }
-      for (i = 1; i <= m; i++) for (j = i + 1; j <= m; j++) if (lat[j] < lat[i]) { t = lat[i]; lat[i] = lat[j]; lat[j] = t }
+      if (m == 0) { print "0 0 0 0 0 0"; exit }
+      for (i = 1; i <= m; i++) sorted[i] = lat[i]
+      med = median(sorted, m)
       high = int(m * 0.99 + 0.5); if (high < 1) high = 1
-      printf "%f %f %d\n", lat[int((m + 1) / 2)], lat[high], m
+      printf "%f %f %d %f %f %f\n", med, sorted[high], m, median(conv, f), median(scal, f), median(pres, f)
     }' <(tail -c +$((from + 1)) "$work/trace"))
   xdotool key Escape
   wait "$window" || true
@@ -175,40 +212,49 @@ measure_window() {
   wpid=
   w_kib=$(peak_kib "$work/window.time")
 }
+switches() { cat /proc/"$1"/task/*/status | awk '/^(non)?voluntary_ctxt_switches/ { s += $2 } END { print s }'; }
+mib() { fmt "$(awk -v a="$1" 'BEGIN { print a / 1024 }')" 1; }
 
-if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xev >/dev/null; then
-  echo "the window on Xvfb ($photons keys)..." >&2
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+# One X server of each size: SIZE as the screen, the window's default size
+# on it (960x720 on 1280x1024) or the whole screen.
+start_xserver() {
+  Xvfb -displayfd 3 -screen 0 "$1"x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
   xserver=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
   export DISPLAY=:$(head -1 "$work/display")
+  : >"$work/display"
+}
+stop_xserver() { kill "$xserver" 2>/dev/null || true; wait "$xserver" 2>/dev/null || true; xserver=; }
+
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   unset WAYLAND_DISPLAY GLT_CONSOLE GLT_DISPLAY
-
-  # An empty X window on the same server: what any window costs here.
-  xev >/dev/null 2>&1 &
-  xev_pid=$!
-  sleep 1
-  xev_kib=$(awk '/VmHWM/ { print $2 }' "/proc/$xev_pid/status")
-  kill "$xev_pid" 2>/dev/null || true
-
-  measure_window
-  frame_ms=16.667
   photon_cmd="GLT_WINDOW_TRACE=FILE glt-window $bin/GLT2 on Xvfb; xdotool key --delay 40 d a ...; each key of FILE to the next frame that changed"
-  row "key to photon (Xvfb), median" "$(fmt "$p_med" 2)" ms "$(ratio "$p_med" "$frame_ms")" "one 60 Hz frame $frame_ms ms" "< 17 ms" "$(below "$p_med" 17)" "$photon_cmd   # $p_count keys"
-  row "  99th percentile" "$(fmt "$p_p99" 2)" ms "$(ratio "$p_p99" "$frame_ms")" "one 60 Hz frame $frame_ms ms" "-" "-" "$photon_cmd"
-  row "glt-window, peak resident" "$(fmt "$(awk -v a="$w_kib" 'BEGIN { print a / 1024 }')" 1)" MiB "$(ratio "$w_kib" "$xev_kib")" "xev $(fmt "$(awk -v a="$xev_kib" 'BEGIN { print a / 1024 }')" 1) MiB" "< 64 MiB" "$(below "$w_kib" 65536)" "/usr/bin/time -v glt-window $bin/GLT2 (Xvfb)"
-  row "glt-window, idle: processor per wall second" "$(fmt "$(awk -v a="$w_idle" 'BEGIN { print a * 100 }')" 2)" % "$(ratio "$w_idle" "$busy")" "playing level $(fmt "$(awk -v a="$busy" 'BEGIN { print a * 100 }')" 0) %" "< 2 %" "$(below "$w_idle" 0.02)" "/proc/PID/task/*/schedstat of glt-window over 5 s with nothing changing"
-  total_kib=$((chain_kib + w_kib))
-  base_kib=$((4 * trivial_kib + xev_kib))
-  row "whole chain: four levels and the window" "$(fmt "$(awk -v a="$total_kib" 'BEGIN { print a / 1024 }')" 1)" MiB "$(ratio "$total_kib" "$base_kib")" "4 trivial + xev $(fmt "$(awk -v a="$base_kib" 'BEGIN { print a / 1024 }')" 1) MiB" "< 80 MiB" "$(below "$total_kib" 81920)" "$chain_cmd (VmHWM of GLT1-GLT4 summed), plus glt-window's peak"
-
-  # The same window drawing with SDL's software renderer straight into the X
-  # window (no OpenGL, so no driver stack in memory).
-  soft="SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0"
-  measure_window $soft
-  row "  software renderer: peak / idle / photon" "$(fmt "$(awk -v a="$w_kib" 'BEGIN { print a / 1024 }')" 1) MiB / $(fmt "$(awk -v a="$w_idle" 'BEGIN { print a * 100 }')" 2) % / $(fmt "$p_med" 2) ms" "" "$(ratio "$w_kib" "$xev_kib")" "xev $(fmt "$(awk -v a="$xev_kib" 'BEGIN { print a / 1024 }')" 1) MiB" "< 64 MiB" "$(below "$w_kib" 65536)" "$soft glt-window ..., then as above"
+  bare_cmd="GLT_WINDOW_TRACE=FILE $bench/glt-bare-window W H surface, keyed and paired the same way"
+  for screen in 1280x1024 3840x2160; do
+    start_xserver "$screen"
+    if [ "$screen" = 1280x1024 ]; then size=- bare_size="960 720" label="960x720 (default)"; else size=3840x2160 bare_size="3840 2160" label="3840x2160"; fi
+    echo "the window at $label on Xvfb ($photons keys)..." >&2
+    measure_window "$size" "$bin/glt-window" "$bin/GLT2"
+    g_med=$p_med g_p99=$p_p99 g_count=$p_count g_kib=$w_kib g_wakes=$w_wakes g_idle=$w_idle
+    g_steps="$(fmt "$f_convert") / $(fmt "$f_scale") / $(fmt "$f_present")"
+    # shellcheck disable=SC2086
+    measure_window - "$bench/glt-bare-window" $bare_size surface
+    b_med=$p_med b_p99=$p_p99 b_kib=$w_kib b_wakes=$w_wakes
+    stop_xserver
+    p_ratio=$(ratio "$g_med" "$b_med")
+    row "key to photon at $label, median" "$(fmt "$g_med" 2)" ms "$p_ratio" "bare SDL window $(fmt "$b_med" 2) ms" "<= 1.5x" "$(below "$p_ratio" 1.5001)" "$photon_cmd   # $g_count keys; baseline: $bare_cmd"
+    row "  99th percentile" "$(fmt "$g_p99" 2)" ms "$(ratio "$g_p99" "$b_p99")" "bare SDL window $(fmt "$b_p99" 2) ms" "-" "-" "$photon_cmd"
+    row "  that frame: convert / scale / present, median" "$g_steps" us "-" "-" "-" "-" "the trace's frame lines (ns of each step)"
+    if [ "$screen" = 1280x1024 ]; then target="< 64 MiB" met=$(below "$g_kib" 65536); window_kib=$g_kib bare_kib=$b_kib; else target="<= 48 MiB" met=$(below "$g_kib" 49153); fi
+    row "glt-window at $label, peak resident" "$(mib "$g_kib")" MiB "$(ratio "$g_kib" "$b_kib")" "bare SDL window $(mib "$b_kib") MiB" "$target" "$met" "/usr/bin/time -v glt-window $bin/GLT2 (Xvfb $screen)"
+    row "glt-window at $label, idle: wake-ups a second" "$(fmt "$g_wakes" 1)" /s "-" "bare SDL window $(fmt "$b_wakes" 1) /s" "0 /s" "$(below "$g_wakes" 0.5)" "context switches of every thread of glt-window (/proc/PID/task/*/status) over 5 s with nothing changing"
+    row "  processor per wall second" "$(fmt "$(awk -v a="$g_idle" 'BEGIN { print a * 100 }')" 2)" % "$(ratio "$g_idle" "$busy")" "playing level $(fmt "$(awk -v a="$busy" 'BEGIN { print a * 100 }')" 0) %" "< 2 %" "$(below "$g_idle" 0.02)" "/proc/PID/task/*/schedstat of glt-window over the same 5 s"
+  done
+  total_kib=$((chain_kib + window_kib))
+  base_kib=$((4 * trivial_kib + bare_kib))
+  row "whole chain: four levels and the window" "$(mib "$total_kib")" MiB "$(ratio "$total_kib" "$base_kib")" "4 trivial + bare SDL window $(mib "$base_kib") MiB" "< 80 MiB" "$(below "$total_kib" 81920)" "$chain_cmd (VmHWM of GLT1-GLT4 summed), plus glt-window's peak at 960x720"
 else
-  echo "no Xvfb, xdotool or xev: the window's figures are skipped" >&2
+  echo "no Xvfb or xdotool: the window's figures are skipped" >&2
 fi
 row "four level programs loaded (headless)" "$(fmt "$(awk -v a="$chain_kib" 'BEGIN { print a / 1024 }')" 1)" MiB "$(ratio "$chain_kib" "$((4 * trivial_kib))")" "4 trivial $(fmt "$(awk -v a="$((4 * trivial_kib))" 'BEGIN { print a / 1024 }')" 1) MiB" "-" "-" "$chain_cmd   # VmHWM of GLT1-GLT4 summed"
 
