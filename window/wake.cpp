@@ -34,7 +34,11 @@ void watchChanges(Wakers& wakers) {
         const std::uint32_t now = waitForChange(console, seen, std::chrono::hours(1));
         if (now == seen) continue;
         seen = now;
-        if (!wakers.changePending.exchange(true, std::memory_order_acq_rel)) push(wakers.changedEvent);
+        wakers.changePending.store(true, std::memory_order_release);
+        push(wakers.changedEvent);
+        // Until the window has taken it, the frame it will draw holds every
+        // later change too: no watching, and no wake for the game to send.
+        wakers.changePending.wait(true, std::memory_order_acquire);
     }
     wakers.changesWatched.store(true, std::memory_order_release);
 }
@@ -89,7 +93,10 @@ bool startWakers(Wakers& wakers, ConsoleMemory& console, int endDescriptor, std:
     return true;
 }
 
-void takeChange(Wakers& wakers) { wakers.changePending.store(false, std::memory_order_release); }
+void takeChange(Wakers& wakers) {
+    wakers.changePending.store(false, std::memory_order_release);
+    wakers.changePending.notify_one();
+}
 
 void stopWakers(Wakers& wakers) {
     wakers.stopping.store(true, std::memory_order_release);
@@ -101,6 +108,7 @@ void stopWakers(Wakers& wakers) {
         // The wake may come just before the thread sleeps, and be lost: it
         // is repeated until the thread has seen it.
         while (!wakers.changesWatched.load(std::memory_order_acquire)) {
+            takeChange(wakers);
             wakeChangeWatchers(*wakers.console);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

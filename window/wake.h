@@ -25,7 +25,7 @@ struct Wakers {
     Uint32 changedEvent = 0;
     Uint32 endedEvent = 0;
     Uint32 signalEvent = 0;
-    // Set while a change event waits in the queue: one is enough.
+    // Set while a change event waits for the window to take it.
     std::atomic<bool> changePending{false};
     std::atomic<bool> stopping{false};
     std::atomic<bool> changesWatched{false};
