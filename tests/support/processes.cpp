@@ -495,6 +495,19 @@ std::chrono::nanoseconds processorTime(pid_t pid) {
     return std::chrono::nanoseconds(total);
 }
 
+long contextSwitches(pid_t pid) {
+    long total = 0;
+    const std::string tasks = procFile(pid, "task");
+    for (const std::string& task : entriesOf(tasks)) {
+        std::istringstream status(slurp(tasks + "/" + task + "/status"));
+        for (std::string line; std::getline(status, line);) {
+            if (line.starts_with("voluntary_ctxt_switches:") || line.starts_with("nonvoluntary_ctxt_switches:"))
+                total += std::stol(line.substr(line.find(':') + 1));
+        }
+    }
+    return total;
+}
+
 std::string processName(pid_t pid) {
     std::string name = slurp(procFile(pid, "comm"));
     if (name.ends_with('\n')) name.pop_back();

@@ -154,6 +154,9 @@ long residentKiB(pid_t pid);      // VmRSS, -1 when unknown
 long peakResidentKiB(pid_t pid);  // VmHWM, -1 when unknown
 // Processor time of all its threads so far, from the scheduler's own account.
 std::chrono::nanoseconds processorTime(pid_t pid);
+// Context switches of all its threads so far, voluntary or not: a thread
+// that sleeps makes none.
+long contextSwitches(pid_t pid);
 std::string processName(pid_t pid);  // as the kernel names it (comm)
 std::string programFile(pid_t pid);  // the path of the program it runs
 std::string programName(pid_t pid);  // the same without the folder

@@ -1,8 +1,10 @@
 // A test program for the window: draws a known screen and waits until the
 // window ends it. "graphics": eight blocks of colour, in two rows of four,
-// on the graphics screen. "text": rows of letters in colours on the
-// 80-column text screen, one row of them blinking; "text40" the same on the
-// 40-column one.
+// on the graphics screen; each key moves the top row's colours one block to
+// the left, redrawing that row only. "text": rows of letters in colours on
+// the 80-column text screen, one row of them blinking; "text40" the same on
+// the 40-column one.
+#include <algorithm>
 #include <string_view>
 
 #include "platform/screen.h"
@@ -11,13 +13,17 @@
 namespace {
 
 // Colours of the blocks, top row then bottom row, 80x100 pixels each.
-constexpr int blocks[2][4] = {{1, 4, 14, 15}, {2, 9, 12, 7}};
+int blocks[2][4] = {{1, 4, 14, 15}, {2, 9, 12, 7}};
+
+void drawRows(int first, int last) {
+    for (int y = first * 100; y < (last + 1) * 100; ++y) {
+        for (int x = 0; x < 320; ++x) plotPixel(static_cast<float>(x), static_cast<float>(y), blocks[y / 100][x / 80]);
+    }
+}
 
 void drawGraphics() {
     setGraphicsMode();
-    for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 320; ++x) plotPixel(static_cast<float>(x), static_cast<float>(y), blocks[y / 100][x / 80]);
-    }
+    drawRows(0, 1);
 }
 
 // Row 1 yellow, row 2 blank, row 3 light red blinking, row 4 blank.
@@ -40,5 +46,9 @@ int main(int argc, char** argv) {
         drawText(what == "text" ? 80 : 40);
     else
         drawGraphics();
-    for (;;) pollKey();
+    for (;;) {
+        if (pollKey().empty() || what != "graphics") continue;
+        std::rotate(blocks[0], blocks[0] + 1, blocks[0] + 4);
+        drawRows(0, 0);
+    }
 }

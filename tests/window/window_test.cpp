@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -24,17 +25,18 @@ struct Area {
 
 // The colours the test program "window-screen graphics" draws, in two rows
 // of four blocks of 80x100 pixels.
-constexpr int blocks[2][4] = {{1, 4, 14, 15}, {2, 9, 12, 7}};
+using Blocks = std::array<std::array<int, 4>, 2>;
+constexpr Blocks blocks = {{{1, 4, 14, 15}, {2, 9, 12, 7}}};
 
 // Whether each block shows its exact colour at its centre, the 320x200
 // picture being stretched over the area.
-bool showsBlocks(const Picture& picture, Area area) {
+bool showsBlocks(const Picture& picture, Area area, const Blocks& colours = blocks) {
     for (int row = 0; row < 2; ++row) {
         for (int column = 0; column < 4; ++column) {
             int x = area.x + (column * 80 + 40) * area.width / 320;
             int y = area.y + (row * 100 + 50) * area.height / 200;
             if (x >= picture.width || y >= picture.height) return false;
-            if (!(picture.at(x, y) == paletteColour(blocks[row][column]))) return false;
+            if (!(picture.at(x, y) == paletteColour(colours[row][column]))) return false;
         }
     }
     return true;
@@ -60,6 +62,18 @@ std::vector<std::string> keyLines(const std::string& output) {
             keys.push_back(line);
     }
     return keys;
+}
+
+// The window's size as the X server has it.
+std::optional<std::pair<int, int>> windowSize(const std::string& window) {
+    auto geometry = commandOutput({"xdotool", "getwindowgeometry", window});
+    if (!geometry) return std::nullopt;
+    auto at = geometry->find("Geometry: ");
+    int width = 0;
+    int height = 0;
+    if (at == std::string::npos || std::sscanf(geometry->c_str() + at, "Geometry: %dx%d", &width, &height) != 2)
+        return std::nullopt;
+    return std::pair{width, height};
 }
 
 class WindowTest : public ::testing::Test {
@@ -159,14 +173,10 @@ TEST_F(WindowTest, GraphicsFillTheLargestFourByThreeRectangleAndPrintScreenSaves
     windowId_ = findWindow();
     ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
 
-    auto geometry = commandOutput({"xdotool", "getwindowgeometry", windowId_});
-    ASSERT_TRUE(geometry);
-    int width = 0;
-    int height = 0;
-    auto at = geometry->find("Geometry: ");
-    ASSERT_NE(at, std::string::npos);
-    ASSERT_EQ(std::sscanf(geometry->c_str() + at, "Geometry: %dx%d", &width, &height), 2);
-    EXPECT_EQ(width * 3, height * 4) << *geometry;
+    auto size = windowSize(windowId_);
+    ASSERT_TRUE(size);
+    auto [width, height] = *size;
+    EXPECT_EQ(width * 3, height * 4) << width << "x" << height;
     EXPECT_TRUE(shotShows([&](const Picture& p) { return showsBlocks(p, {0, 0, width, height}); }));
 
     // A wide window: the picture keeps its 4:3 shape in the middle, black on both sides.
@@ -441,20 +451,78 @@ TEST_F(WindowTest, EndsWithTheProgramsExitStatusOrSaysWhyItCannotStartIt) {
     }
 }
 
-TEST_F(WindowTest, IdleWindowCostsAlmostNoProcessorTime) {
+// Nothing changes on the screen: no thread of the window runs at all. With
+// blinking text shown, it wakes for the blinks only (five a second).
+TEST_F(WindowTest, AnIdleWindowSleepsAndBlinkingTextWakesItOnlyToBlink) {
+    struct Case {
+        const char* screen;
+        long mostWakeUps;  // in two seconds
+    };
+    for (const Case& c : {Case{"graphics", 2}, Case{"text", 40}}) {
+        SCOPED_TRACE(c.screen);
+        ASSERT_GT(startWindow({testProgramPath("window-screen"), c.screen}), 0);
+        windowId_ = findWindow();
+        ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
+        ASSERT_TRUE(shotShows([](const Picture& p) { return !allBlack(p, {0, 0, p.width, p.height}); }));
+        std::this_thread::sleep_for(300ms);
+        const long before = contextSwitches(window_->pid());
+        std::this_thread::sleep_for(2s);
+        const long woken = contextSwitches(window_->pid()) - before;
+        std::printf("%s: %ld wake-ups in 2 s\n", c.screen, woken);
+        EXPECT_LE(woken, c.mostWakeUps);
+        ASSERT_TRUE(closeWindow(windowId_));
+        EXPECT_EQ(window_->wait(5000ms), 0);
+    }
+}
+
+// Each key makes window-screen move the top row's colours one block to the
+// left, redrawing that row: the window draws only what changed. What it then
+// shows is exactly what drawing all of it shows (after a resize), through
+// the window's own surface and through a renderer, as with a GPU (SDL's
+// software one here).
+TEST_F(WindowTest, WhatChangedIsDrawnExactlyAsAWholeRedrawDrawsIt) {
+    const Blocks moved = {{{15, 1, 4, 14}, {2, 9, 12, 7}}};
+    for (const EnvironmentChanges& environment : {EnvironmentChanges{}, EnvironmentChanges{"SDL_RENDER_DRIVER=software"}}) {
+        SCOPED_TRACE(environment.empty() ? "surface" : "renderer");
+        ASSERT_GT(startWindow({testProgramPath("window-screen"), "graphics"}, environment), 0);
+        windowId_ = findWindow();
+        ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
+        ASSERT_TRUE(shotShows([](const Picture& p) { return showsBlocks(p, {0, 0, p.width, p.height}); }));
+        ASSERT_TRUE(pressKeys(windowId_, "x x x"));
+        std::optional<Picture> partly;
+        ASSERT_TRUE(shotShows([&](const Picture& p) {
+            partly = p;
+            return showsBlocks(p, {0, 0, p.width, p.height}, moved);
+        })) << readFile(errors_);
+        ASSERT_TRUE(commandOutput({"xdotool", "windowsize", "--sync", windowId_, "1000", "600"}));
+        ASSERT_TRUE(shotShows([&](const Picture& p) { return p.width == 1000 && showsBlocks(p, {100, 0, 800, 600}, moved); }));
+        ASSERT_TRUE(commandOutput({"xdotool", "windowsize", "--sync", windowId_, std::to_string(partly->width),
+                                   std::to_string(partly->height)}));
+        EXPECT_TRUE(shotShows([&](const Picture& p) { return p.width == partly->width && p.rgb == partly->rgb; }));
+        ASSERT_TRUE(closeWindow(windowId_));
+        EXPECT_EQ(window_->wait(5000ms), 0);
+    }
+}
+
+// Another program makes the window far larger than any screen (X allows
+// 32767x32767, some 4 GiB of pixels): it is brought back within the screen
+// and costs no more than a full-screen window.
+TEST_F(WindowTest, AWindowMadeHugeIsBroughtBackWithinTheScreen) {
     ASSERT_GT(startWindow({testProgramPath("window-screen"), "graphics"}), 0);
     windowId_ = findWindow();
     ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
     ASSERT_TRUE(shotShows([](const Picture& p) { return showsBlocks(p, {0, 0, p.width, p.height}); }));
-    std::this_thread::sleep_for(300ms);
-    const auto before = processorTime(window_->pid());
-    constexpr auto idle = 3s;
-    std::this_thread::sleep_for(idle);
-    double percent = 100.0 * std::chrono::duration<double>(processorTime(window_->pid()) - before) /
-                     std::chrono::duration<double>(idle);
-    std::printf("idle window: %.1f%% of one core\n", percent);
-    RecordProperty("idle_cpu_percent", std::to_string(percent));
-    EXPECT_LT(percent, 5.0);
+    ASSERT_TRUE(commandOutput({"xdotool", "windowsize", windowId_, "32767", "32767"}));
+    std::optional<std::pair<int, int>> size;
+    EXPECT_TRUE(waitUntil([&] {
+        size = windowSize(windowId_);
+        return size && size->first <= 1280 && size->second <= 1024 && size->first > 960;
+    }, 5000ms)) << (size ? std::to_string(size->first) + "x" + std::to_string(size->second) : "no size");
+    EXPECT_TRUE(shotShows([](const Picture& p) {
+        const int height = std::min(p.height, p.width * 3 / 4);
+        return showsBlocks(p, {(p.width - height * 4 / 3) / 2, (p.height - height) / 2, height * 4 / 3, height});
+    }));
+    EXPECT_LT(peakResidentKiB(window_->pid()), 256 * 1024);
 }
 
 TEST_F(WindowTest, AKeyShowsOnTheScreenWithinAFewMilliseconds) {
