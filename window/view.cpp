@@ -208,8 +208,14 @@ bool openView(View& view, const char* title, bool fullScreen, std::string& error
     if (renderer) return openRenderer(view, error);
     SDL_Surface* surface = SDL_GetWindowSurface(view.window);
     if (surface != nullptr && holdsPictureWords(surface)) return true;
-    // A surface of some other layout: SDL's software renderer converts.
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // A video driver with no surface of its own for a window takes a
+    // renderer's; a surface of some other layout, SDL's software renderer,
+    // which converts.
+    if (surface == nullptr) {
+        SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    } else {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    }
     return openRenderer(view, error);
 }
 
