@@ -83,7 +83,8 @@ struct ConsoleMemory {
     // Set by the window or the driver to end every program of the chain.
     std::atomic<std::uint32_t> shutdown;
     // Moves whenever a byte of the screen (mode, palette, pixels, cells)
-    // changes; the futex a host sleeps on until there is something to draw.
+    // changes, and once when the chain is asked to end; the futex a host
+    // sleeps on until there is something to draw.
     std::atomic<std::uint32_t> changes;
     // Non-zero while a host sleeps on `changes`: only then does a change wake it.
     std::atomic<std::uint32_t> changeWatchers;

@@ -84,9 +84,11 @@ void wakeChangeWatchers(ConsoleMemory& memory) { futexWakeAll(memory.changes); }
 
 void requestShutdown(ConsoleMemory& memory) {
     memory.shutdown.store(1, std::memory_order_release);
-    // Moving the press counter also ends a wait that checked the flag just
-    // before it was set; waits on the ring are short enough to notice anyway.
+    // Moving the press and change counters also ends a pause or a host's wait
+    // that checked the flag just before it was set (its futex no longer holds
+    // the value it sleeps on); waits on the ring are short enough to notice.
     memory.keyPresses.fetch_add(1, std::memory_order_release);
+    memory.changes.fetch_add(1, std::memory_order_seq_cst);
     futexWakeAll(memory.ringHead);
     futexWakeAll(memory.keyPresses);
     futexWakeAll(memory.changes);
