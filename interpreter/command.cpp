@@ -30,9 +30,8 @@ constexpr std::string_view ownName = "COMMAND.COM";
 
 // The folders to look in: the interpreter's own, then every absolute folder of
 // PATH. The current folder and relative entries never count.
-std::vector<std::string> searchFolders() {
-    std::vector<std::string> folders;
-    if (std::string own = runningProgramFolder(); !own.empty()) folders.push_back(own);
+std::vector<std::string> searchFolders(const std::string& ownFolder) {
+    std::vector<std::string> folders{ownFolder};
     const char* path = std::getenv("PATH");
     std::string_view rest = path == nullptr ? std::string_view() : std::string_view(path);
     while (!rest.empty()) {
@@ -49,8 +48,8 @@ bool isRegularFile(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::optional<std::string> findProgram(const std::string& name) {
-    for (const std::string& folder : searchFolders()) {
+std::optional<std::string> findProgram(const std::string& name, const std::string& ownFolder) {
+    for (const std::string& folder : searchFolders(ownFolder)) {
         for (const std::string& candidate : programFileNames(name)) {
             std::string path = folder + "/" + candidate;
             if (isRegularFile(path)) return path;
@@ -66,8 +65,10 @@ int main(int argc, char** argv) {
     if (!line.error.empty()) fail(line.error);
     if (line.words.empty()) return 0;
 
+    auto own = runningProgramFolder();
+    if (!own) fail(own.error());
     const std::string& name = line.words.front();
-    std::optional<std::string> program = findProgram(name);
+    std::optional<std::string> program = findProgram(name, *own);
     if (!program) fail(noSuchProgram(name));
 
     std::vector<char*> arguments;

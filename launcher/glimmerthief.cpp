@@ -19,9 +19,7 @@
 namespace {
 
 // The folder of glt-window and the level programs, or empty when none is found.
-std::string programFolder() {
-    std::string own = runningProgramFolder();
-    if (own.empty()) return {};
+std::string programFolder(const std::string& own) {
     std::string installed = GLT_PROGRAMS_FROM_COMMAND;
     for (const std::string& folder : {installed.starts_with('/') ? installed : own + "/" + installed, own}) {
         if (access((folder + "/glt-window").c_str(), X_OK) == 0) return folder;
@@ -48,7 +46,12 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    std::string folder = programFolder();
+    auto own = runningProgramFolder();
+    if (!own) {
+        std::fprintf(stderr, "glimmerthief: %s\n", own.error().c_str());
+        return 1;
+    }
+    std::string folder = programFolder(*own);
     if (folder.empty()) {
         std::fprintf(stderr, "glimmerthief: the game's programs are not installed beside this command\n");
         return 1;

@@ -2,11 +2,13 @@
 // interpreter.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "platform/data.h"
+#include "platform/result.h"
 #include "platform/where.h"
 
 struct ProgramInfo {
@@ -34,7 +36,14 @@ struct ConsoleMemory;
 // The console this program draws into and reads keys from (after startProgram).
 ConsoleMemory& programConsole();
 
-// The folder that holds the running program, from the system's record of it
-// (never the current folder, never PATH), without a trailing slash; empty
-// when the system cannot say.
-std::string runningProgramFolder();
+// The running program's absolute path, from the system's record of it: the
+// kernel's link /proc/self/exe; else the path it was started by (AT_EXECFN)
+// when that is absolute; else argv[0] when that is absolute. Never a name
+// looked up in the current folder or PATH. A failure says why none was had.
+Result<std::string> runningProgramPath();
+// The folder that holds it, without a trailing slash ("/" for the root).
+Result<std::string> runningProgramFolder();
+// The choice behind runningProgramPath: the first of the three that is there
+// and absolute.
+std::optional<std::string> chooseProgramPath(const std::optional<std::string>& linked, const char* startedBy,
+                                             const char* argv0);

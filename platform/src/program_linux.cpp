@@ -26,20 +26,12 @@ namespace {
 
 constexpr const char* displayVariable = "GLT_DISPLAY";
 
-std::string runningProgram() {
-    std::string path(4096, '\0');
-    ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= path.size()) return {};
-    path.resize(static_cast<std::size_t>(length));
-    return path;
-}
+// The running program's absolute path, found once at start: the game's
+// programs, the interpreter and the window all live in its folder.
+std::string ownPath;
 
-// The folder that holds the running program, with a slash: the game's
-// programs, the interpreter and the window all live there.
-std::string programFolder() {
-    std::string folder = runningProgramFolder();
-    return folder.ends_with('/') ? folder : folder + "/";
-}
+// That folder, with a slash.
+std::string programFolder() { return ownPath.substr(0, ownPath.rfind('/') + 1); }
 
 bool isExecutableFile(const std::string& path) {
     struct stat st {};
@@ -80,9 +72,8 @@ void attachOrCreateConsole() {
     const char* display = std::getenv(displayVariable);
     if (display == nullptr || std::string_view(display) != "none") {
         std::string window = programFolder() + "glt-window";
-        std::string self = runningProgram();
-        if (!self.empty() && isExecutableFile(window)) {
-            char* arguments[] = {window.data(), self.data(), nullptr};
+        if (isExecutableFile(window)) {
+            char* arguments[] = {window.data(), ownPath.data(), nullptr};
             execv(window.c_str(), arguments);
             failToStart("cannot start " + window + ": " + std::strerror(errno));
         }
@@ -110,17 +101,13 @@ std::string interpreterPath() {
 // second; a key ends the wait at once anyway.
 const std::chrono::milliseconds idleWaitLimit{10};
 
-std::string runningProgramFolder() {
-    std::string path = runningProgram();
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return {};
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 void startProgram(const ProgramInfo& info, int, char**) {
     ProgramState& state = programState();
     state.moduleName = info.moduleName;
     occupyClosedStandardDescriptors();
+    auto path = runningProgramPath();
+    if (!path) failToStart(path.error());
+    ownPath = *path;
     attachOrCreateConsole();
     setenv(parentVariable, std::to_string(getpid()).c_str(), 1);
 
