@@ -1,12 +1,16 @@
 #include "tools/screen_capture.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -74,53 +78,77 @@ void appendJsonCharacter(std::string& out, unsigned char c) {
     }
 }
 
-// Writes through a temporary file and renames it, so the file appears whole.
-bool replaceFile(const std::string& path, const std::string& temporary, bool written,
+// Writes the file under a fresh name of its own in the target's folder and
+// renames it over the target, so that a reader only ever finds the old file
+// or the whole new one. The fresh name is made with O_EXCL: a file or a
+// symlink planted under any name is never written through, and drivers
+// writing one target at once never share a file.
+bool replaceFile(const std::string& path, const std::function<bool(std::FILE*)>& write,
                  std::string& error) {
-    if (!written) {
-        std::remove(temporary.c_str());
-        return false;
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    static std::atomic<unsigned> made{0};
+    std::string temporary;
+    int descriptor = -1;
+    for (int attempt = 0; descriptor < 0 && attempt < 100; ++attempt) {
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        temporary = folder + "." + name + "." + std::to_string(getpid()) + "-" +
+                    std::to_string(made.fetch_add(1)) + "-" + std::to_string(stamp % 1000000007);
+        descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (descriptor < 0 && errno != EEXIST) break;
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (descriptor < 0) {
         error = "cannot write " + path + ": " + std::strerror(errno);
-        std::remove(temporary.c_str());
         return false;
     }
-    return true;
+    std::FILE* file = fdopen(descriptor, "w");
+    if (file == nullptr) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        close(descriptor);
+        unlink(temporary.c_str());
+        return false;
+    }
+    bool written = write(file);
+    // On disk before the name: after a crash the target is the old file or the whole new one.
+    written = std::fflush(file) == 0 && fsync(descriptor) == 0 && written;
+    if (std::fclose(file) != 0) written = false;
+    if (!written && error.empty()) error = "cannot write " + path + ": " + std::strerror(errno);
+    if (written && std::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        written = false;
+    }
+    if (!written) unlink(temporary.c_str());
+    return written;
 }
 
 bool writePng(const std::string& path, int width, int height, bool indexed,
               const std::vector<png_color>& palette, std::vector<std::uint8_t>& pixels,
               std::string& error) {
-    const std::string temporary = path + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "wbe");
-    if (file == nullptr) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
     const int rowBytes = indexed ? width : width * 3;
     std::vector<png_bytep> rows(static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) rows[y] = pixels.data() + static_cast<std::size_t>(y) * rowBytes;
 
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    volatile bool encoded = false;
-    if (png != nullptr && info != nullptr) {
-        if (setjmp(png_jmpbuf(png)) == 0) {
-            png_init_io(png, file);
-            png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                         indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                         PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-            if (indexed) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-            png_set_rows(png, info, rows.data());
-            png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-            encoded = true;
+    return replaceFile(path, [&](std::FILE* file) {
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+        volatile bool encoded = false;
+        if (png != nullptr && info != nullptr) {
+            if (setjmp(png_jmpbuf(png)) == 0) {
+                png_init_io(png, file);
+                png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                             indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                             PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                if (indexed) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+                png_set_rows(png, info, rows.data());
+                png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+                encoded = true;
+            }
         }
-    }
-    png_destroy_write_struct(&png, &info);
-    const bool closed = std::fclose(file) == 0;
-    if (!encoded || !closed) error = "cannot write " + path + ": the PNG could not be written";
-    return replaceFile(path, temporary, encoded && closed, error);
+        png_destroy_write_struct(&png, &info);
+        if (!encoded) error = "cannot write " + path + ": the PNG could not be written";
+        return encoded;
+    }, error);
 }
 
 }  // namespace
@@ -182,16 +210,9 @@ bool writeScreenDump(const ConsoleMemory& screen, const std::string& path, std::
         error = "the console's screen mode " + std::to_string(screen.mode.load()) + " makes no sense";
         return false;
     }
-    const std::string temporary = path + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "we");
-    if (file == nullptr) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    bool written = std::fwrite(json.data(), 1, json.size(), file) == json.size();
-    written = std::fclose(file) == 0 && written;
-    if (!written) error = "cannot write " + path + ": " + std::strerror(errno);
-    return replaceFile(path, temporary, written, error);
+    return replaceFile(path, [&](std::FILE* file) {
+        return std::fwrite(json.data(), 1, json.size(), file) == json.size();
+    }, error);
 }
 
 bool writeScreenPng(const ConsoleMemory& screen, const std::string& path, std::string& error) {
