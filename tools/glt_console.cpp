@@ -342,8 +342,10 @@ int main(int argc, char** argv) {
     const auto started = Clock::now();
 
     const char* inputPath = options->inputPath.empty() ? "/dev/null" : options->inputPath.c_str();
-    int input = open(inputPath, O_RDONLY | O_CLOEXEC);
-    if (input < 0) {
+    // Without O_NONBLOCK a FIFO with no writer yet would hold the open before
+    // the timeout counts. The programs then read it as they read any pipe.
+    int input = open(inputPath, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (input < 0 || fcntl(input, F_SETFL, fcntl(input, F_GETFL) & ~O_NONBLOCK) != 0) {
         return badArguments(std::string("cannot read ") + inputPath + ": " + std::strerror(errno));
     }
 
