@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -362,6 +363,17 @@ int main(int argc, char** argv) {
     }
     // The program's output and error are pipes that this driver copies to its
     // own, so they never count as the console.
+    // The copier first: a driver that cannot start its thread (a small
+    // address space or process limit) must say so before anything runs.
+    std::atomic<bool> finishing{false};
+    std::thread copier;
+    try {
+        copier = std::thread(copyOutput, output->read, errors->read, std::cref(finishing));
+    } catch (const std::system_error& failure) {
+        std::fprintf(stderr, "glt-console: cannot start the thread that copies the program's output: %s\n",
+                     std::strerror(failure.code().value()));
+        return 1;
+    }
     ProgramLaunch launch;
     launch.arguments = {options->program};
     launch.input = input;
@@ -372,18 +384,15 @@ int main(int argc, char** argv) {
     close(output->write);
     close(errors->write);
     if (!program) {
+        finishing.store(true);
+        copier.join();
         std::fprintf(stderr, "glt-console: %s\n", program.error().c_str());
-        close(output->read);
-        close(errors->read);
         return 127;
     }
     Run run;
     run.console = &console->memory();
     run.program = &*program;
     run.deadline = started + options->timeout;
-
-    std::atomic<bool> finishing{false};
-    std::thread copier(copyOutput, output->read, errors->read, std::cref(finishing));
 
     Outcome outcome = Outcome::Done;
     for (const Step& step : options->steps) {
