@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -31,6 +33,16 @@ Result<Console> createConsole() {
     int fd = memfd_create("glimmerthief-console", MFD_ALLOW_SEALING);
     if (fd < 0) return failed("cannot create the console");
     fchmod(fd, S_IRUSR | S_IWUSR);
+    // Growing a file past the file-size limit would kill the program with
+    // SIGXFSZ before ftruncate could report it.
+    rlimit fileSize {};
+    if (getrlimit(RLIMIT_FSIZE, &fileSize) == 0 && fileSize.rlim_cur != RLIM_INFINITY &&
+        fileSize.rlim_cur < sizeof(ConsoleMemory)) {
+        close(fd);
+        return Failure{"cannot size the console: it needs " + std::to_string(sizeof(ConsoleMemory)) +
+                       " bytes but the file-size limit (ulimit -f) is " +
+                       std::to_string(fileSize.rlim_cur) + " bytes"};
+    }
     if (ftruncate(fd, sizeof(ConsoleMemory)) != 0) {
         Failure failure = failed("cannot size the console");
         close(fd);
