@@ -180,6 +180,11 @@ int sleepMs(const Session& session, Clock::time_point started, Clock::time_point
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything opens: the display connection or the console must never
+    // land on a closed standard descriptor, and a screenshot line written to
+    // a pipe nobody reads must not end the window and its chain.
+    occupyClosedStandardDescriptors();
+    signal(SIGPIPE, SIG_IGN);
     bool fullScreen = argc > 1 && std::strcmp(argv[1], "--fullscreen") == 0;
     if (fullScreen) {
         --argc;
