@@ -122,8 +122,9 @@ void feedText(KeyFeed& feed, std::string_view text);
 void feedTick(KeyFeed& feed, std::chrono::steady_clock::time_point now);
 // When feedTick next has a press to count; nullopt while none is pending.
 std::optional<std::chrono::steady_clock::time_point> feedTickDue(const KeyFeed& feed);
-// A key the host keeps for itself (full screen, a screenshot): no entry, and
-// the text it may bring is not typed.
+// A key the host keeps for itself (full screen, a screenshot): its press is
+// counted (it ends a pause), but it gives no entry, and the text it may
+// bring is not typed.
 void feedHostKey(KeyFeed& feed);
 
 // ---- Programs in the console

@@ -156,4 +156,9 @@ std::optional<Clock::time_point> feedTickDue(const KeyFeed& feed) {
     return feed.pendingSince + textGrace;
 }
 
-void feedHostKey(KeyFeed& feed) { feed.swallowText = true; }
+void feedHostKey(KeyFeed& feed) {
+    countPending(feed);
+    // Every press ends a pause, the host's own keys too; they just never reach pollKey.
+    pressWithoutEntry(*feed.console);
+    feed.swallowText = true;
+}
