@@ -80,7 +80,8 @@ struct KeyDown {
 // USB HID usages of the keys the table names.
 namespace keyUsage {
 inline constexpr std::uint16_t a = 4, z = 29, digit1 = 30, digit0 = 39;
-inline constexpr std::uint16_t enter = 40, escape = 41, backspace = 42, tab = 43, space = 44;
+inline constexpr std::uint16_t digit6 = 35, enter = 40, escape = 41, backspace = 42, tab = 43, space = 44;
+inline constexpr std::uint16_t minus = 45, leftBracket = 47, rightBracket = 48, backslash = 49;
 inline constexpr std::uint16_t capsLock = 57, f1 = 58, f10 = 67, f12 = 69, printScreen = 70;
 inline constexpr std::uint16_t scrollLock = 71, pause = 72, insert = 73, home = 74, pageUp = 75;
 inline constexpr std::uint16_t del = 76, end = 77, pageDown = 78, right = 79, left = 80;

@@ -40,6 +40,25 @@ constexpr std::array<CursorKey, 10> cursorKeys{{
     {keyUsage::del, keyUsage::keypadPeriod, "Del", false},
 }};
 
+// Ctrl with a key that is no letter but gives a control character of its own
+// on a PC keyboard: the keys of the US layout's [ \ ] 6 and -, by their
+// place as the digits are, and Enter and Backspace.
+struct ControlKey {
+    std::uint16_t key;
+    KeyEntry entry;
+};
+
+constexpr std::array<ControlKey, 8> controlKeys{{
+    {keyUsage::leftBracket, {0x1A, 27}},
+    {keyUsage::backslash, {0x2B, 28}},
+    {keyUsage::rightBracket, {0x1B, 29}},
+    {keyUsage::digit6, {0x07, 30}},
+    {keyUsage::minus, {0x0C, 31}},
+    {keyUsage::enter, {0x1C, 10}},
+    {keyUsage::keypadEnter, {0x1C, 10}},
+    {keyUsage::backspace, {0x0E, 127}},
+}};
+
 constexpr bool isModifier(std::uint16_t key) {
     return (key >= keyUsage::leftCtrl && key <= keyUsage::rightGui) || key == keyUsage::capsLock ||
            key == keyUsage::numLock || key == keyUsage::scrollLock;
@@ -80,6 +99,14 @@ KeyMeaning meaningOfKeyDown(const KeyDown& key) {
         if (key.shift) return low ? named("Shift-" + name) : press;
         return named(name);
     }
+
+    if (key.ctrl && !key.leftAlt && key.letter == 0) {
+        for (const auto& control : controlKeys) {
+            if (control.key == code) return {KeyKind::Entry, control.entry};
+        }
+    }
+    // Space with Ctrl or Alt still types a blank, though no text may come for it.
+    if (code == keyUsage::space && (key.ctrl || key.leftAlt)) return {KeyKind::Entry, *keyForCharacter(' ')};
 
     switch (code) {
         case keyUsage::escape: return key.leftAlt ? press : named("Esc");
