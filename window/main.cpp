@@ -2,9 +2,14 @@
 // console, starts PROGRAM in it, shows the console's screen and feeds it the
 // real keyboard until PROGRAM has ended, then ends with PROGRAM's exit status.
 #include <SDL.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +69,36 @@ void catchStopSignals() {
     std::fprintf(stderr, "glt-window: %s\n", message.c_str());
     closeView(view);
     SDL_Quit();
+    std::exit(1);
+}
+
+// Whether the window has the file descriptors it needs before it opens
+// anything (two connections to the display, the console, the watch on its
+// program): SDL would only say that there is no display. The reason when not.
+std::optional<std::string> descriptorShortage() {
+    constexpr int needed = 4;
+    std::array<int, needed> probes{};
+    int free = 0;
+    for (; free < needed; ++free) {
+        probes[static_cast<std::size_t>(free)] = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (probes[static_cast<std::size_t>(free)] < 0) break;
+    }
+    const bool exhausted = free < needed && (errno == EMFILE || errno == ENFILE);
+    for (int i = 0; i < free; ++i) close(probes[static_cast<std::size_t>(i)]);
+    if (!exhausted) return std::nullopt;
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    return "cannot open a window: it needs " + std::to_string(needed) +
+           " free file descriptors and the limit (ulimit -n " + std::to_string(limit.rlim_cur) + ") leaves " +
+           std::to_string(free);
+}
+
+// The window is gone or the display refused it: the chain ends in order, as
+// when the window is closed, and the window says why and ends with status 1.
+[[noreturn]] void endAfterDisplayTrouble(ConsoleMemory& console, HostedProgram& program, const std::string& why) {
+    std::fprintf(stderr, "glt-window: %s; every program of the game is ended\n", why.c_str());
+    if (endChain(console, program, shutdownGrace).killed)
+        std::fprintf(stderr, "glt-window: the game did not end within a second and was killed\n");
     std::exit(1);
 }
 
@@ -154,6 +189,9 @@ void handleEvent(Session& session, const SDL_Event& event, bool blinkOn) {
                 feedKeyDown(session.keys, keyDownOf(event.key.keysym));
             }
             break;
+        case SDL_SYSWMEVENT:
+            noteWindowEvent(*event.syswm.msg);
+            break;
         case SDL_TEXTINPUT:
             feedText(session.keys, event.text.text);
             break;
@@ -194,13 +232,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: glt-window [--fullscreen] PROGRAM [ARGS]\n");
         return 2;
     }
+    if (auto shortage = descriptorShortage()) {
+        std::fprintf(stderr, "glt-window: %s\n", shortage->c_str());
+        return 1;
+    }
     // The window decides itself what Ctrl-C, a hang-up and a kill request do.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // SDL 2.26 reads these from the environment only; one set by hand wins.
     setenv("SDL_VIDEO_X11_WMCLASS", windowClass, 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", windowClass, 0);
-    // Before anything is opened: the pipe must not become a standard descriptor.
-    occupyClosedStandardDescriptors();
     std::string error;
     if (!prepareSignalWake(error)) {
         std::fprintf(stderr, "glt-window: %s\n", error.c_str());
@@ -217,7 +257,7 @@ int main(int argc, char** argv) {
     // invisible off-screen window when the named display cannot be reached.
     // SDL_VIDEODRIVER in the environment still wins.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, hasX11 && hasWayland ? "x11,wayland" : hasX11 ? "x11" : "wayland");
-    ignoreMessagesToGoneWindows();
+    watchX11Errors();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) noDisplay(SDL_GetError());
     // The game has no use for the mouse: its events never reach the queue.
     for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})
@@ -239,6 +279,7 @@ int main(int argc, char** argv) {
     launch.arguments.assign(argv + 1, argv + argc);
     auto child = startInConsole(*console, launch);
     if (!child) failToStart(session.view, child.error());
+    watchWindow(session.view.window, [&](const std::string& why) { endAfterDisplayTrouble(memory, *child, why); });
     SDL_StartTextInput();
 
     if (!startWakers(session.wakers, memory, child->endDescriptor(), error)) failToStart(session.view, error);
@@ -279,6 +320,7 @@ int main(int argc, char** argv) {
         }
         feedTick(session.keys, Clock::now());
         expireNotice(session, Clock::now());
+        if (const std::string trouble = displayTrouble(); !trouble.empty()) endAfterDisplayTrouble(memory, *child, trouble);
     }
     stopWakers(session.wakers);
     closeTrace(trace);
