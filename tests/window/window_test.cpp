@@ -318,6 +318,11 @@ TEST_F(WindowTest, KeysReachPollKeyAsThePcKeyboardGivesThem) {
         {"ctrl+Left ctrl+End", {"00 73", "00 75"}},
         {"alt+x alt+1", {"00 2d", "00 78"}},
         {"KP_Home", {"00 47"}},
+        // Ctrl with the keys that are no letters, and Space with Ctrl or Alt.
+        {"ctrl+bracketleft ctrl+backslash ctrl+bracketright", {"1b", "1c", "1d"}},
+        {"ctrl+6 ctrl+minus", {"1e", "1f"}},
+        {"ctrl+Return ctrl+BackSpace", {"0a", "7f"}},
+        {"ctrl+space alt+space", {"20", "20"}},
         // Keys that give no key text, and the window's own keys.
         {"ctrl+Pause", {}},
         {"shift", {}},
@@ -384,7 +389,8 @@ TEST_F(WindowTest, AKeyPressedDuringAPauseEndsItAndWaitsForPollKey) {
         const char* keys;
         const char* firstKey;  // the first key text polled after the pause
     };
-    for (Case c : {Case{"d", "64"}, Case{"shift", "7a"}}) {
+    // The window's own keys too: they end the pause and never reach pollKey.
+    for (Case c : {Case{"d", "64"}, Case{"shift", "7a"}, Case{"Print", "7a"}, Case{"alt+Return", "7a"}}) {
         SCOPED_TRACE(c.keys);
         ASSERT_GT(startWindow({testProgramPath("window-keylog"), "pause", "5"}), 0);
         windowId_ = findWindow();
