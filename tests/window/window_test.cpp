@@ -1,6 +1,8 @@
 // glt-window in a real X server: what it shows, the keys it takes, how it ends.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -109,19 +111,23 @@ protected:
     // The folder settings of the test's own user never count: its home is
     // the test's folder, with no settings in it. Changes given for the same
     // variables come later and win.
+    EnvironmentChanges windowEnvironment(const EnvironmentChanges& changes) const {
+        EnvironmentChanges environment{"HOME=" + folder_.path(), "XDG_CONFIG_HOME", "XDG_PICTURES_DIR=" + folder_.path()};
+        environment.insert(environment.end(), changes.begin(), changes.end());
+        return environment;
+    }
     pid_t startWindow(std::vector<std::string> arguments, const EnvironmentChanges& changes = {},
                       const std::string& workingFolder = "") {
         arguments.insert(arguments.begin(), programPath("glt-window"));
-        EnvironmentChanges environment{"HOME=" + folder_.path(), "XDG_CONFIG_HOME", "XDG_PICTURES_DIR=" + folder_.path()};
-        environment.insert(environment.end(), changes.begin(), changes.end());
-        return start(std::move(arguments), environment, workingFolder);
+        return start(std::move(arguments), windowEnvironment(changes), workingFolder);
     }
 
     // window-chain runs window-keylog through the command interpreter.
-    pid_t startChain() {
-        return startWindow({testProgramPath("window-chain"), "window-keylog"},
-                           {"COMSPEC=" + programPath("COMMAND.COM"), pathWith(testProgramFolder())});
+    static inline const std::vector<std::string> chain{testProgramPath("window-chain"), "window-keylog"};
+    static EnvironmentChanges chainEnvironment() {
+        return {"COMSPEC=" + programPath("COMMAND.COM"), pathWith(testProgramFolder())};
     }
+    pid_t startChain() { return startWindow(chain, chainEnvironment()); }
     // The pids the two programs of the chain say, once both have started.
     std::vector<pid_t> chainPids() {
         std::vector<pid_t> chain;
@@ -134,14 +140,19 @@ protected:
         return chain;
     }
 
+    // A screenshot the window saved in a folder; empty while there is none.
+    static std::string screenshotIn(const std::string& folder) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            std::string name = entry.path().filename().string();
+            if (name.starts_with("glimmerthief-") && name.ends_with(".png")) return entry.path().string();
+        }
+        return {};
+    }
     // The screenshot that the window saved in a folder and named on standard error.
     std::string savedScreenshot(const std::string& folder) {
         std::string saved;
         waitUntil([&] {
-            for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-                std::string name = entry.path().filename().string();
-                if (name.starts_with("glimmerthief-") && name.ends_with(".png")) saved = entry.path().string();
-            }
+            saved = screenshotIn(folder);
             return !saved.empty() && readFile(errors_).find(saved) != std::string::npos;
         }, 3000ms);
         return saved;
@@ -432,6 +443,101 @@ TEST_F(WindowTest, ClosingTheWindowOrAStopSignalEndsTheWholeChainInnermostFirst)
         auto inner = std::find(lines.begin(), lines.end(), "end keylog");
         auto outer = std::find(lines.begin(), lines.end(), "end chain");
         EXPECT_TRUE(inner != lines.end() && outer != lines.end() && inner < outer) << readFile(output_);
+        ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 3000ms));
+    }
+}
+
+// Standard descriptors a player never gives it: standard error a pipe whose
+// reader has gone, or 0-2 closed. Print Screen neither kills the window nor
+// writes into its display connection, the programs of the chain get none of
+// the window's own files as theirs, and a stop signal still ends it at once.
+TEST_F(WindowTest, OddStandardDescriptorsNeitherEndNorHangIt) {
+    struct Case {
+        const char* what;
+        bool closed;  // 0-2 closed; otherwise standard error is a pipe nobody reads
+    };
+    for (Case c : {Case{"standard error a pipe nobody reads", false}, Case{"0-2 closed", true}}) {
+        SCOPED_TRACE(c.what);
+        const std::string pipe = folder_.file("pipe");
+        int reader = -1;
+        if (c.closed) {
+            std::vector<std::string> arguments{"/bin/sh", "-c", "exec \"$0\" \"$@\" <&- >&- 2>&-", programPath("glt-window")};
+            arguments.insert(arguments.end(), chain.begin(), chain.end());
+            start(arguments, windowEnvironment(chainEnvironment()));
+        } else {
+            // Read for as long as the window starts, then never again.
+            ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+            reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            ASSERT_GE(reader, 0);
+            errors_ = pipe;
+            startChain();
+        }
+        windowId_ = findWindow();
+        ASSERT_FALSE(windowId_.empty());
+        if (reader >= 0) close(reader);
+
+        // window-chain, and below it the interpreter once it has become window-keylog.
+        std::vector<pid_t> programs;
+        ASSERT_TRUE(waitUntil([&] {
+            programs = descendantsOf(window_->pid());
+            return programs.size() == 2 && programName(programs[1]) == "window-keylog";
+        }, 5000ms)) << programs.size();
+        for (pid_t pid : programs) {
+            for (const auto& [descriptor, target] : descriptorsOf(pid)) {
+                if (descriptor > 2) continue;
+                EXPECT_EQ(target.find("glimmerthief-console"), std::string::npos) << pid << " " << descriptor;
+                EXPECT_FALSE(target.starts_with("socket:")) << pid << " " << descriptor;
+            }
+        }
+        ASSERT_TRUE(pressKeys(windowId_, "Print"));
+        // The picture is saved first, then the line that says where is written.
+        EXPECT_TRUE(waitUntil([&] { return !screenshotIn(folder_.path()).empty(); }, 3000ms));
+        std::this_thread::sleep_for(200ms);
+        EXPECT_TRUE(window_->running()) << "Print Screen ended the window";
+        window_->signal(SIGTERM);
+        EXPECT_EQ(window_->wait(1500ms), 0);
+        for (pid_t pid : programs) EXPECT_TRUE(waitUntil([&] { return processGone(pid); }, 500ms)) << pid;
+        errors_ = folder_.file("err");
+        std::error_code ignored;
+        std::filesystem::remove(screenshotIn(folder_.path()), ignored);
+        windowId_.clear();
+        ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 3000ms));
+    }
+}
+
+// Another program destroys the window, or cuts its connection to the display:
+// the chain still ends in order, innermost first, and the window says why.
+TEST_F(WindowTest, AWindowEndedFromOutsideEndsTheChainInOrderAndSaysWhy) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> command;  // the window's id follows
+        const char* said;
+    };
+    const std::vector<Case> cases = {
+        {"destroyed", {testProgramPath("window-close"), "--destroy"}, "the window was destroyed by another program"},
+        {"its client killed", {"xdotool", "windowkill"}, "lost the connection to the display"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GT(startChain(), 0);
+        windowId_ = findWindow();
+        ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
+        auto pids = chainPids();
+        ASSERT_EQ(pids.size(), 2u) << readFile(output_) << readFile(errors_);
+
+        std::vector<std::string> command = c.command;
+        command.push_back(windowId_);
+        ASSERT_TRUE(commandOutput(command));
+        EXPECT_EQ(window_->wait(1500ms), 1);
+        const std::string errors = readFile(errors_);
+        EXPECT_NE(errors.find("glt-window: " + std::string(c.said)), std::string::npos) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        for (pid_t pid : pids) EXPECT_TRUE(waitUntil([&] { return processGone(pid); }, 500ms)) << pid;
+        auto lines = readLines(output_);
+        auto inner = std::find(lines.begin(), lines.end(), "end keylog");
+        auto outer = std::find(lines.begin(), lines.end(), "end chain");
+        EXPECT_TRUE(inner != lines.end() && outer != lines.end() && inner < outer) << readFile(output_);
+        windowId_.clear();
         ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 3000ms));
     }
 }
