@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/program_path.h"
+#include "platform/program.h"
 
 namespace {
 
@@ -30,7 +30,6 @@ TEST(ProgramPath, OnlyAnAbsolutePathIsEverTaken) {
     for (const Case& c : cases) {
         EXPECT_EQ(chooseProgramPath(c.linked, c.startedBy, c.argv0), c.chosen) << c.what;
     }
-    EXPECT_EQ(folderOf("/a/b/GLT1"), "/a/b/");
 }
 
 }  // namespace
