@@ -29,6 +29,16 @@ test('letters, Shift, Ctrl, Alt, the cursor and function keys give their key tex
     [() => chord('Control', 'KeyC'), ['03']],
     [() => chord('Alt', 'KeyX'), ['00 2D']],
     [() => chord('Shift', 'Tab'), ['00 0F']],
+    // Ctrl with the keys that are no letters, and Space with Ctrl or Alt
+    // (Ctrl+[ gives the Esc text, which would end the program).
+    [() => chord('Control', 'Backslash'), ['1C']],
+    [() => chord('Control', 'BracketRight'), ['1D']],
+    [() => chord('Control', 'Digit6'), ['1E']],
+    [() => chord('Control', 'Minus'), ['1F']],
+    [() => chord('Control', 'Enter'), ['0A']],
+    [() => chord('Control', 'Backspace'), ['7F']],
+    [() => chord('Control', 'Space'), ['20']],
+    [() => chord('Alt', 'Space'), ['20']],
     // The page's own key: full screen, and nothing for the game.
     [() => chord('Alt', 'Enter'), []],
     [() => tab.keyboard.press('Escape'), ['1B']],
