@@ -114,20 +114,6 @@ TEST(ChainFaults, ClosingEndsFourLevelsInnermostFirst) {
     }
 }
 
-bool sanitized() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-    return true;
-#else
-    return false;
-#endif
-#else
-    return false;
-#endif
-}
-
 struct Sample {
     Clock::time_point at;
     pid_t level2 = 0;

@@ -28,3 +28,7 @@ struct CommandEnd {
     long long end = 0;  // steady clock, ns
 };
 std::vector<CommandEnd> readCommandLog(const std::string& log);
+
+// Whether the programs are built with a sanitizer, whose run-time has needs
+// and says things of its own.
+bool sanitized();
