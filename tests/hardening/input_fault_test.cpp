@@ -1,5 +1,7 @@
 // Input that no player types: an interpreter that is missing or broken, a
 // megabyte of random bytes on standard input, and keys as fast as they come.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -44,6 +46,22 @@ TEST(InputFaults, AMegabyteOfRandomInputEndsCleanly) {
     EXPECT_EQ(ends.front().command, "Intro.exe");
     for (const CommandEnd& end : ends) EXPECT_EQ(end.status, 0) << end.command;
     EXPECT_EQ(leftovers(mark), std::vector<std::string>{});
+}
+
+// A FIFO nobody writes to as the programs' input: the driver's timeout still
+// counts, instead of the driver waiting for a writer before it looks at it.
+TEST(InputFaults, AFifoWithNoWriterEndsAtTheTimeout) {
+    const TempFolder folder;
+    const std::string fifo = folder.file("keys");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ProcessSetup setup;
+    setup.arguments = {programPath("glt-console"), "--stdin", fifo, "--timeout", "1", programPath("GLT1"), "exit"};
+    setup.environment = chainEnvironment(uniqueMark());
+    setup.timeout = std::chrono::seconds(10);
+    const ProcessOutcome run = runProcess(setup);
+    EXPECT_FALSE(run.timedOut) << "the driver hung";
+    EXPECT_EQ(run.status, 124) << run.err;
+    EXPECT_NE(run.err.find("timed out after 1 s"), std::string::npos) << run.err;
 }
 
 // Ten thousand keys typed as fast as the driver can, named keys among them:
