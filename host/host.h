@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/options.h"
 #include "platform/result.h"
 
 // ---- The console a host owns
@@ -42,6 +43,34 @@ private:
     explicit HostConsole(Console console) : console_(console) {}
     Console console_;
 };
+
+// ---- What the player asked for, and what the programs show
+
+// Every option a front end takes: those it hands to the programs, and how
+// its own keyboard is read. None is the game exactly as designed.
+struct HostOptions {
+    PlayerOptions player;
+    // Letter keys by their place on the keyboard, not by the layout's letter:
+    // the keys where W A S D sit on a US keyboard walk on every layout.
+    bool keysByPosition = false;
+};
+
+// One word of a front end's command line: --hold, --arrows, --keys=position
+// (or --keys=layout, the default), and --no-hold, --no-arrows. False, with
+// the options untouched, for any other word.
+bool readOptionWord(std::string_view word, HostOptions& options);
+// The words as the command lines spell them, for starting another front end.
+std::vector<std::string> optionWords(const HostOptions& options);
+
+// Hands the options to the programs: call it before the first one starts.
+void setPlayerOptions(ConsoleMemory& console, const PlayerOptions& options);
+
+// The module name of the program that draws and polls now ("GLT3"), blanks
+// trimmed; empty before any program started or when the name is not text.
+std::string innermostProgram(const ConsoleMemory& console);
+// A window's title for that program: "Glimmerthief — house N" while the
+// level program of house N plays, else "Glimmerthief".
+std::string windowTitleFor(std::string_view program);
 
 // Sleeps until the change counter differs from `seen` (a byte of the screen
 // changed), the chain is asked to end, or the timeout passes; returns the
@@ -74,6 +103,7 @@ struct KeyDown {
     bool ctrl = false;
     bool leftAlt = false;  // the right Alt is AltGr on many layouts and types text
     bool numLock = false;
+    bool capsLock = false;
     char letter = 0;
 };
 
@@ -108,6 +138,10 @@ KeyMeaning meaningOfKeyDown(const KeyDown& key);
 // grace when no text comes (an input method may deliver it a little late).
 struct KeyFeed {
     ConsoleMemory* console = nullptr;
+    // Letter keys by their place: the key's usage gives the US letter, typed
+    // at once (capital with Shift or Caps Lock), and the layout's text for it
+    // is not typed.
+    bool byPosition = false;
     // Told the change counter read just before each entry went into the ring
     // (for a trace of key to picture); may be empty.
     std::function<void(std::uint32_t changesBefore)> entryTyped;

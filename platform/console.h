@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/result.h"
 
@@ -27,7 +28,7 @@ inline constexpr std::uint32_t keyRingSlots = 16;
 inline constexpr std::uint32_t keyRingCapacity = 15;
 
 inline constexpr std::uint32_t consoleMagic = 0x434C5447;  // "GLTC"
-inline constexpr std::uint32_t consoleVersion = 2;
+inline constexpr std::uint32_t consoleVersion = 3;
 // The environment variable that hands the console's descriptor down the chain.
 inline constexpr const char* consoleVariable = "GLT_CONSOLE";
 // The process id of the program (or host) that started this one: a program
@@ -70,6 +71,29 @@ inline constexpr std::uint8_t blinkBit = 0x80;
 
 using Palette = std::array<std::array<std::uint8_t, 3>, 256>;
 
+// What the player asked the host for, as the bits of ConsoleMemory::options:
+// set once by the host before the first program starts, read by every
+// program. None set is the game exactly as designed.
+namespace playerOption {
+// A program that ends with a message keeps it on show a while.
+inline constexpr std::uint32_t hold = 1;
+// The arrow keys and the capitals W A S D walk as w a s d.
+inline constexpr std::uint32_t arrows = 2;
+}  // namespace playerOption
+
+// A program's module name as the console carries it: its eight characters
+// (blank-padded) packed into one word, the first character in the low byte,
+// so that one atomic store publishes it whole. 0 before any program started.
+using PackedName = std::uint64_t;
+constexpr PackedName packName(std::string_view name) {
+    PackedName packed = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        const auto c = static_cast<unsigned char>(i < name.size() ? name[i] : ' ');
+        packed |= static_cast<PackedName>(c) << (8 * i);
+    }
+    return packed;
+}
+
 struct ConsoleMemory {
     // Written once by the creator, checked by every program that attaches.
     std::uint32_t magic;
@@ -88,6 +112,12 @@ struct ConsoleMemory {
     std::atomic<std::uint32_t> changes;
     // Non-zero while a host sleeps on `changes`: only then does a change wake it.
     std::atomic<std::uint32_t> changeWatchers;
+    // playerOption bits, set by the host before the first program starts.
+    std::atomic<std::uint32_t> options;
+    // The module name of the innermost program, the one that draws and polls
+    // now (packName): set when a program starts, its parent's put back when
+    // it ends. The window names the house in its title by it.
+    std::atomic<PackedName> program;
 
     // The key ring: head counts keys pushed (the producer's, and the futex a
     // polling program waits on), tail counts keys taken (the consumer's).
@@ -106,6 +136,7 @@ struct ConsoleMemory {
 
 static_assert(std::atomic<std::uint32_t>::is_always_lock_free);
 static_assert(std::atomic<std::uint16_t>::is_always_lock_free);
+static_assert(std::atomic<PackedName>::is_always_lock_free);
 
 struct Console {
     ConsoleMemory* memory = nullptr;
@@ -168,6 +199,10 @@ inline bool shutdownRequested(const ConsoleMemory& memory) {
 
 // Wakes a host that sleeps on the change counter.
 void wakeChangeWatchers(ConsoleMemory& memory);
+
+// Names the innermost program and wakes a host that sleeps on the change
+// counter, without moving it: the screen did not change.
+void setInnermostProgram(ConsoleMemory& memory, std::string_view moduleName);
 
 inline void noteScreenChange(ConsoleMemory& memory) {
     // Sequentially consistent with the watcher's flag and its second look at

@@ -2,7 +2,8 @@
 // and acts as the person at it: types keys, waits, saves what the screen shows
 // and closes the game. Tests, benchmarks and bug reports use it.
 //
-//   glt-console [--graphics] [--stdin FILE] [--timeout SECONDS] PROGRAM STEP...
+//   glt-console [--graphics] [--hold] [--arrows] [--stdin FILE] [--timeout SECONDS]
+//               PROGRAM STEP...
 //
 // Steps: keys:TEXT, idle, sleep:MS, png:FILE, dump:FILE, exit, close.
 // Exit status: the program's own (128 + signal when a signal ended it), 124
@@ -40,7 +41,8 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr std::string_view usage =
-    "usage: glt-console [--graphics] [--stdin FILE] [--timeout SECONDS] PROGRAM STEP...";
+    "usage: glt-console [--graphics] [--hold] [--arrows] [--stdin FILE] [--timeout SECONDS] PROGRAM "
+    "STEP...";
 constexpr auto defaultTimeout = 30s;
 // How long the programs get to end by themselves before they are killed.
 constexpr auto closeGrace = 1s;
@@ -60,6 +62,7 @@ struct Step {
 
 struct Options {
     bool graphics = false;
+    PlayerOptions player;  // handed to the programs, as the window hands them
     std::string inputPath;
     std::chrono::nanoseconds timeout = defaultTimeout;
     std::string timeoutText = "30";
@@ -161,6 +164,10 @@ std::optional<Options> parseArguments(int argc, char** argv, std::string& error)
         if (!arg.starts_with("--")) break;
         if (arg == "--graphics") {
             options.graphics = true;
+        } else if (arg == "--hold") {
+            options.player.hold = true;
+        } else if (arg == "--arrows") {
+            options.player.arrows = true;
         } else if (arg == "--stdin" || arg == "--timeout") {
             if (i + 1 >= argc) {
                 error = std::string(arg) + " needs a value";
@@ -355,6 +362,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "glt-console: %s\n", console.error().c_str());
         return 1;
     }
+    setPlayerOptions(console->memory(), options->player);
     auto output = makePipe(error);
     auto errors = output ? makePipe(error) : std::nullopt;
     if (!output || !errors) {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/host.h"
 #include "platform/font.h"
 #include "platform/frame.h"
 #include "platform/palette.h"
@@ -160,6 +161,7 @@ std::unique_ptr<ConsoleMemory> snapshotScreen(const ConsoleMemory& live) {
     for (int attempt = 0; attempt < 20; ++attempt) {
         std::uint32_t before = live.changes.load(std::memory_order_acquire);
         copy->mode.store(live.mode.load(std::memory_order_acquire));
+        copy->program.store(live.program.load(std::memory_order_acquire));
         copy->cursorRow.store(live.cursorRow.load(std::memory_order_acquire));
         copy->cursorColumn.store(live.cursorColumn.load(std::memory_order_acquire));
         copy->palette = live.palette;
@@ -182,6 +184,10 @@ std::string dumpScreen(const ConsoleMemory& screen) {
     out += "\",\n  \"width\": " + std::to_string(*width);
     out += ",\n  \"cursor\": [" + std::to_string(screen.cursorRow.load()) + ", " +
            std::to_string(screen.cursorColumn.load()) + "]";
+    // What the window's title names: the program that draws and polls now.
+    out += ",\n  \"program\": \"";
+    for (const char c : innermostProgram(screen)) appendJsonCharacter(out, static_cast<unsigned char>(c));
+    out += "\"";
     std::string text = ",\n  \"text\": [\n";
     std::string colours = ",\n  \"colour\": [\n";
     for (int row = 0; row < textRows; ++row) {

@@ -9,7 +9,8 @@
 #include "platform/console.h"
 
 // A private copy of the screen part of a console (mode, cursor, palette,
-// pixels, cells), taken while no byte of the screen changed.
+// pixels, cells) and the name of the program that draws, taken while no byte
+// of the screen changed.
 std::unique_ptr<ConsoleMemory> snapshotScreen(const ConsoleMemory& live);
 
 // Graphics: 320x200, 8-bit indexed, with the console's palette. Text: the
@@ -17,8 +18,8 @@ std::unique_ptr<ConsoleMemory> snapshotScreen(const ConsoleMemory& live);
 // at all. False with an error text when it cannot be written.
 bool writeScreenPng(const ConsoleMemory& screen, const std::string& path, std::string& error);
 
-// The screen as JSON: mode, width, cursor, 25 rows of text and 25 rows of
-// colours (see dumpScreen).
+// The screen as JSON: mode, width, cursor, the innermost program's name, 25
+// rows of text and 25 rows of colours (see dumpScreen).
 bool writeScreenDump(const ConsoleMemory& screen, const std::string& path, std::string& error);
 
 // The dump's text. A graphics cell reads as a character when its 64 pixels are

@@ -13,6 +13,7 @@ KeyDown keyDownOf(const SDL_Keysym& key) {
     down.ctrl = (key.mod & KMOD_CTRL) != 0;
     down.leftAlt = (key.mod & KMOD_LALT) != 0;
     down.numLock = (key.mod & KMOD_NUM) != 0;
+    down.capsLock = (key.mod & KMOD_CAPS) != 0;
     if (key.sym >= SDLK_a && key.sym <= SDLK_z) down.letter = static_cast<char>(key.sym);
     return down;
 }

@@ -1,6 +1,7 @@
-// glt-window [--fullscreen] PROGRAM [ARGS]: the game's window. It creates the
-// console, starts PROGRAM in it, shows the console's screen and feeds it the
-// real keyboard until PROGRAM has ended, then ends with PROGRAM's exit status.
+// glt-window [--fullscreen] [--hold] [--arrows] [--keys=position] PROGRAM [ARGS]:
+// the game's window. It creates the console, hands it the player's options,
+// starts PROGRAM in it, shows the console's screen and feeds it the real
+// keyboard until PROGRAM has ended, then ends with PROGRAM's exit status.
 #include <SDL.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -40,7 +41,8 @@ constexpr auto noticeFor = 4s;
 // The desktop matches the window to the game's menu entry and icon by this
 // class (X11) or app id (Wayland): the entry's StartupWMClass.
 constexpr const char* windowClass = "glimmerthief";
-constexpr const char* windowTitle = "Glimmerthief";
+constexpr const char* usage =
+    "usage: glt-window [--fullscreen] [--hold] [--arrows] [--keys=position] PROGRAM [ARGS]";
 
 volatile sig_atomic_t stopSignal = 0;
 
@@ -110,20 +112,30 @@ struct Session {
     bool quit = false;
     bool ended = false;
     // A notice shown in the title until then; none when it is the epoch.
+    std::string notice;
     Clock::time_point noticeUntil{};
+    std::string title;  // as shown
 };
 
-// The title tells a player who started the game from a menu, with no
-// terminal to read, what a window key did; the usual title comes back later.
-void showNotice(Session& session, const std::string& text) {
-    SDL_SetWindowTitle(session.view.window, (std::string(windowTitle) + ": " + text).c_str());
-    session.noticeUntil = Clock::now() + noticeFor;
+// The title names the house being played (it changes nothing the game does)
+// and, for a while, tells a player who started the game from a menu, with no
+// terminal to read, what a window key did.
+void updateTitle(Session& session, Clock::time_point now) {
+    if (session.noticeUntil != Clock::time_point{} && now >= session.noticeUntil) {
+        session.notice.clear();
+        session.noticeUntil = {};
+    }
+    std::string title = windowTitleFor(innermostProgram(*session.console));
+    if (!session.notice.empty()) title += ": " + session.notice;
+    if (title == session.title) return;
+    SDL_SetWindowTitle(session.view.window, title.c_str());
+    session.title = std::move(title);
 }
 
-void expireNotice(Session& session, Clock::time_point now) {
-    if (session.noticeUntil == Clock::time_point{} || now < session.noticeUntil) return;
-    SDL_SetWindowTitle(session.view.window, windowTitle);
-    session.noticeUntil = {};
+void showNotice(Session& session, const std::string& text) {
+    session.notice = text;
+    session.noticeUntil = Clock::now() + noticeFor;
+    updateTitle(session, Clock::now());
 }
 
 void takeScreenshot(Session& session, bool blinkOn) {
@@ -223,13 +235,19 @@ int main(int argc, char** argv) {
     // a pipe nobody reads must not end the window and its chain.
     occupyClosedStandardDescriptors();
     signal(SIGPIPE, SIG_IGN);
-    bool fullScreen = argc > 1 && std::strcmp(argv[1], "--fullscreen") == 0;
-    if (fullScreen) {
-        --argc;
-        ++argv;
+    bool fullScreen = false;
+    HostOptions options;
+    int first = 1;
+    for (; first < argc && argv[first][0] == '-'; ++first) {
+        if (std::strcmp(argv[first], "--fullscreen") == 0) {
+            fullScreen = true;
+        } else if (!readOptionWord(argv[first], options)) {
+            std::fprintf(stderr, "glt-window: unknown option %s. %s\n", argv[first], usage);
+            return 2;
+        }
     }
-    if (argc < 2 || argv[1][0] == '-') {
-        std::fprintf(stderr, "usage: glt-window [--fullscreen] PROGRAM [ARGS]\n");
+    if (first >= argc) {
+        std::fprintf(stderr, "%s\n", usage);
         return 2;
     }
     if (auto shortage = descriptorShortage()) {
@@ -264,7 +282,8 @@ int main(int argc, char** argv) {
         SDL_EventState(type, SDL_IGNORE);
 
     Session session;
-    if (!openView(session.view, windowTitle, fullScreen, error)) noDisplay(error);
+    session.title = windowTitleFor("");
+    if (!openView(session.view, session.title.c_str(), fullScreen, error)) noDisplay(error);
 
     Trace trace;
     if (!openTrace(trace, error)) failToStart(session.view, "cannot write the trace " + error);
@@ -273,10 +292,12 @@ int main(int argc, char** argv) {
     ConsoleMemory& memory = console->memory();
     session.console = &memory;
     session.keys.console = &memory;
+    session.keys.byPosition = options.keysByPosition;
+    setPlayerOptions(memory, options.player);
     session.keys.entryTyped = [&trace](std::uint32_t changes) { traceKey(trace, changes); };
 
     ProgramLaunch launch;
-    launch.arguments.assign(argv + 1, argv + argc);
+    launch.arguments.assign(argv + first, argv + argc);
     auto child = startInConsole(*console, launch);
     if (!child) failToStart(session.view, child.error());
     watchWindow(session.view.window, [&](const std::string& why) { endAfterDisplayTrouble(memory, *child, why); });
@@ -292,7 +313,7 @@ int main(int argc, char** argv) {
         if (session.quit || stopSignal != 0) {
             closeView(session.view);
             if (endChain(memory, *child, shutdownGrace).killed) {
-                std::fprintf(stderr, "glt-window: %s did not end within a second and was killed\n", argv[1]);
+                std::fprintf(stderr, "glt-window: %s did not end within a second and was killed\n", argv[first]);
             }
             exitStatus = 0;
             break;
@@ -305,6 +326,7 @@ int main(int argc, char** argv) {
         const bool blinkOn = (now - started) / blinkHalfPeriod % 2 == 0;
         const std::uint32_t changes = memory.changes.load(std::memory_order_acquire);
         const bool blinkMatters = blinkOn != shownBlink && showsBlinkingText(memory);
+        if (changes != shownChanges) updateTitle(session, now);
         if (changes != shownChanges || blinkMatters || session.view.everything) {
             FrameCost cost;
             if (drawView(session.view, memory, blinkOn, cost)) traceFrame(trace, changes, cost);
@@ -319,7 +341,7 @@ int main(int argc, char** argv) {
             while (SDL_PollEvent(&event) != 0);
         }
         feedTick(session.keys, Clock::now());
-        expireNotice(session, Clock::now());
+        updateTitle(session, Clock::now());
         if (const std::string trouble = displayTrouble(); !trouble.empty()) endAfterDisplayTrouble(memory, *child, trouble);
     }
     stopWakers(session.wakers);

@@ -1,5 +1,6 @@
 // The play loop: one key, the score line, the robber's cell and one move per
 // pass, as fast as the machine runs.
+#include <array>
 #include <initializer_list>
 #include <string_view>
 
@@ -18,7 +19,31 @@ bool mayEnter(float column, float row) { return cellAt(column, row) > codeValue(
 [[noreturn]] void endWithMessage(std::initializer_list<std::string_view> texts) {
     clearScreen();
     for (const std::string_view text : texts) printText(text);
+    holdMessage();
     endProgram();
+}
+
+// With the arrows option: the key texts that walk besides w a s d. The
+// cursor keys give code 0 and their scan code (Up 72, Left 75, Right 77,
+// Down 80), on the keypad too.
+struct WalkingAlias {
+    std::string_view key;
+    std::string_view walks;
+};
+constexpr auto walkingAliases = std::to_array<WalkingAlias>({
+    {"W", "w"}, {"A", "a"}, {"S", "s"}, {"D", "d"},
+    {{"\0H", 2}, "w"}, {{"\0K", 2}, "a"}, {{"\0P", 2}, "s"}, {{"\0M", 2}, "d"},
+});
+
+// The key the walking tests see: the polled key, or with the arrows option
+// the lower-case letter it stands for. Esc and every other key stay as polled.
+KeyText walkingKey(const KeyText& key, bool arrows) {
+    if (arrows) {
+        for (const WalkingAlias& alias : walkingAliases) {
+            if (key == alias.key) return KeyText(alias.walks);
+        }
+    }
+    return key;
 }
 
 }  // namespace
@@ -56,11 +81,11 @@ bool runPlayPass(float targetScore, const WinAction& winAction) {
 
     const float previousX = game.robberX;
     const float previousY = game.robberY;
-    const KeyText& key = game.lastKey;
-    if (key == "d" && mayEnter(game.robberX + 1, game.robberY)) game.robberX = game.robberX + 1;
-    if (key == "a" && mayEnter(game.robberX - 1, game.robberY)) game.robberX = game.robberX - 1;
-    if (key == "w" && mayEnter(game.robberX, game.robberY - 1)) game.robberY = game.robberY - 1;
-    if (key == "s" && mayEnter(game.robberX, game.robberY + 1)) game.robberY = game.robberY + 1;
+    const KeyText walk = walkingKey(game.lastKey, playerOptions().arrows);
+    if (walk == "d" && mayEnter(game.robberX + 1, game.robberY)) game.robberX = game.robberX + 1;
+    if (walk == "a" && mayEnter(game.robberX - 1, game.robberY)) game.robberX = game.robberX - 1;
+    if (walk == "w" && mayEnter(game.robberX, game.robberY - 1)) game.robberY = game.robberY - 1;
+    if (walk == "s" && mayEnter(game.robberX, game.robberY + 1)) game.robberY = game.robberY + 1;
     if (game.robberX != previousX || game.robberY != previousY) {
         putImage(cellSize * game.robberX, cellSize * game.robberY, game.tileImages[robberPicture],
                  PutMode::Copy);

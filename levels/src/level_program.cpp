@@ -11,6 +11,7 @@ void showFinishScreen() {
         printText(finishName.substr(i, 1));
     }
     setTextColour(7);
+    holdMessage();
     endProgram();
 }
 

@@ -82,6 +82,11 @@ void waitForKeyPress(ConsoleMemory& memory, std::uint32_t seenPresses,
 
 void wakeChangeWatchers(ConsoleMemory& memory) { futexWakeAll(memory.changes); }
 
+void setInnermostProgram(ConsoleMemory& memory, std::string_view moduleName) {
+    memory.program.store(packName(moduleName), std::memory_order_seq_cst);
+    if (memory.changeWatchers.load(std::memory_order_seq_cst) != 0) wakeChangeWatchers(memory);
+}
+
 void requestShutdown(ConsoleMemory& memory) {
     memory.shutdown.store(1, std::memory_order_release);
     // Moving the press and change counters also ends a pause or a host's wait

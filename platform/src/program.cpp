@@ -43,12 +43,18 @@ void takeOverConsole(const ProgramInfo& info) {
     ProgramState& state = programState();
     state.modeAtStart = shownMode();
     takeOverTextState();
+    setInnermostProgram(*state.console.memory, state.moduleName);
     // This program has not polled yet: empty polls counted by the program that
     // started it must not make a driver think this one is already waiting.
     state.console.memory->emptyPolls.store(0, std::memory_order_relaxed);
     state.data = info.constantData;
     state.dataLine = 0;
     state.dataOffset = 0;
+}
+
+void takeBackConsole() {
+    setInnermostProgram(programConsole(), programState().moduleName);
+    endProgramIfShutDown(programConsole());
 }
 
 void endProgram() {

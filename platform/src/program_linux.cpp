@@ -153,5 +153,5 @@ void runProgramAndWait(std::string_view command, Where where) {
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     restartIdleWatch(state);
-    endProgramIfShutDown(programConsole());
+    takeBackConsole();
 }

@@ -60,5 +60,5 @@ void runProgramAndWait(std::string_view command, Where where) {
     const std::string argumentText = command.empty() ? std::string() : "/C " + std::string(command);
     chainInterpreter(argumentText);
     restartIdleWatch(programState());
-    endProgramIfShutDown(programConsole());
+    takeBackConsole();
 }

@@ -52,6 +52,9 @@ inline constexpr std::size_t longestCommand = 124;
 // The rest of startProgram once the console is attached and the standard
 // descriptors are judged: the mode in force, the text state, the data.
 void takeOverConsole(const ProgramInfo& info);
+// The child that runProgramAndWait started has ended, whichever way: this
+// program draws and polls again, unless the chain is asked to end.
+void takeBackConsole();
 // How long an idle pollKey waits for a key at most before it returns empty.
 extern const std::chrono::milliseconds idleWaitLimit;
 // One line on standard error and exit status 1: the program cannot start.

@@ -293,7 +293,7 @@ TEST_P(DriverBadArguments, AreOneUsageLineAndStartNothing) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(run.err.starts_with("glt-console: ")) << run.err;
-    EXPECT_NE(run.err.find("usage: glt-console [--graphics] [--stdin FILE] [--timeout SECONDS] PROGRAM STEP..."),
+    EXPECT_NE(run.err.find("usage: glt-console [--graphics] [--hold] [--arrows] [--stdin FILE] [--timeout SECONDS] PROGRAM STEP..."),
               std::string::npos);
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
 }

@@ -775,7 +775,7 @@ TEST(WindowWithoutDisplay, SaysSoNamesGltDisplayNoneAndStartsNothing) {
 TEST(WindowWithoutDisplay, WithoutAProgramShowsUsage) {
     Process window = startProcess(windowSetup({programPath("glt-window")}));
     EXPECT_EQ(window.wait(5000ms), 2);
-    EXPECT_TRUE(window.errors().starts_with("usage: glt-window [--fullscreen] PROGRAM"));
+    EXPECT_TRUE(window.errors().starts_with("usage: glt-window [--fullscreen] [--hold] [--arrows] [--keys=position] PROGRAM"));
 }
 
 // The command's words that need no display, and its errors, each one line.

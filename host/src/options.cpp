@@ -1,0 +1,71 @@
+// The player's options on a front end's command line and in the console, and
+// the name of the program that plays.
+#include <algorithm>
+#include <array>
+
+#include "host/host.h"
+
+namespace {
+
+constexpr std::string_view gameTitle = "Glimmerthief";
+// The level programs are named GLT and their house's number.
+constexpr std::string_view levelPrefix = "GLT";
+
+}  // namespace
+
+bool readOptionWord(std::string_view word, HostOptions& options) {
+    struct Word {
+        std::string_view text;
+        void (*apply)(HostOptions&);
+    };
+    static constexpr std::array<Word, 6> words{{
+        {"--hold", [](HostOptions& o) { o.player.hold = true; }},
+        {"--no-hold", [](HostOptions& o) { o.player.hold = false; }},
+        {"--arrows", [](HostOptions& o) { o.player.arrows = true; }},
+        {"--no-arrows", [](HostOptions& o) { o.player.arrows = false; }},
+        {"--keys=position", [](HostOptions& o) { o.keysByPosition = true; }},
+        {"--keys=layout", [](HostOptions& o) { o.keysByPosition = false; }},
+    }};
+    for (const Word& known : words) {
+        if (word == known.text) {
+            known.apply(options);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> optionWords(const HostOptions& options) {
+    std::vector<std::string> words;
+    if (options.player.hold) words.emplace_back("--hold");
+    if (options.player.arrows) words.emplace_back("--arrows");
+    if (options.keysByPosition) words.emplace_back("--keys=position");
+    return words;
+}
+
+void setPlayerOptions(ConsoleMemory& console, const PlayerOptions& options) {
+    std::uint32_t bits = 0;
+    if (options.hold) bits |= playerOption::hold;
+    if (options.arrows) bits |= playerOption::arrows;
+    console.options.store(bits, std::memory_order_release);
+}
+
+std::string innermostProgram(const ConsoleMemory& console) {
+    const PackedName packed = console.program.load(std::memory_order_acquire);
+    std::string name;
+    for (int i = 0; i < 8; ++i) {
+        const auto c = static_cast<unsigned char>(packed >> (8 * i));
+        if (c < 32 || c > 126) return {};
+        name += static_cast<char>(c);
+    }
+    name.erase(name.find_last_not_of(' ') + 1);
+    return name;
+}
+
+std::string windowTitleFor(std::string_view program) {
+    const std::string_view house = program.starts_with(levelPrefix) ? program.substr(levelPrefix.size()) : "";
+    const bool number = !house.empty() && house[0] != '0' &&
+                        std::all_of(house.begin(), house.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!number) return std::string(gameTitle);
+    return std::string(gameTitle) + " \u2014 house " + std::string(house);
+}
