@@ -68,8 +68,9 @@ void setPlayerOptions(ConsoleMemory& console, const PlayerOptions& options);
 // The module name of the program that draws and polls now ("GLT3"), blanks
 // trimmed; empty before any program started or when the name is not text.
 std::string innermostProgram(const ConsoleMemory& console);
-// A window's title for that program: "Glimmerthief — house N" while the
-// level program of house N plays, else "Glimmerthief".
+// A window's title for that program: "Glimmerthief - house N" while the
+// level program of house N plays, else "Glimmerthief". Plain ASCII, so that
+// it reaches the desktop whatever the locale.
 std::string windowTitleFor(std::string_view program);
 
 // Sleeps until the change counter differs from `seen` (a byte of the screen

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool imagemagick x11-utils hyperfine valgrind python3 time
+  xvfb xdotool imagemagick x11-utils x11-xkb-utils xkb-data hyperfine valgrind python3 time
   libx11-dev dpkg-dev file lintian appstream desktop-file-utils librsvg2-bin man-db
 )
 [ $# -gt 0 ] && packages=("$@")

@@ -67,5 +67,5 @@ std::string windowTitleFor(std::string_view program) {
     const bool number = !house.empty() && house[0] != '0' &&
                         std::all_of(house.begin(), house.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!number) return std::string(gameTitle);
-    return std::string(gameTitle) + " \u2014 house " + std::string(house);
+    return std::string(gameTitle) + " - house " + std::string(house);
 }

@@ -1,0 +1,109 @@
+#include "launcher/settings.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::string_view blanks = " \t\r";
+
+std::string_view trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+std::optional<bool> yesOrNo(std::string_view value) {
+    for (std::string_view yes : {"yes", "true", "on", "1"}) {
+        if (value == yes) return true;
+    }
+    for (std::string_view no : {"no", "false", "off", "0"}) {
+        if (value == no) return false;
+    }
+    return std::nullopt;
+}
+
+// What a value did wrong, or empty when it was applied.
+using Apply = std::string (*)(std::string_view value, HostOptions& options);
+
+struct Setting {
+    std::string_view name;
+    Apply apply;
+};
+
+constexpr std::array<Setting, 3> settings{{
+    {"hold",
+     [](std::string_view value, HostOptions& options) -> std::string {
+         const auto on = yesOrNo(value);
+         if (!on) return "hold takes yes or no";
+         options.player.hold = *on;
+         return {};
+     }},
+    {"arrows",
+     [](std::string_view value, HostOptions& options) -> std::string {
+         const auto on = yesOrNo(value);
+         if (!on) return "arrows takes yes or no";
+         options.player.arrows = *on;
+         return {};
+     }},
+    {"keys",
+     [](std::string_view value, HostOptions& options) -> std::string {
+         if (value != "position" && value != "layout") return "keys takes position or layout";
+         options.keysByPosition = value == "position";
+         return {};
+     }},
+}};
+
+}  // namespace
+
+std::optional<std::string> settingsPath(const char* configHome, const char* home) {
+    constexpr std::string_view own = "/glimmerthief/settings";
+    if (configHome != nullptr && configHome[0] == '/') return std::string(configHome) + std::string(own);
+    if (home != nullptr && home[0] != '\0') return std::string(home) + "/.config" + std::string(own);
+    return std::nullopt;
+}
+
+std::vector<std::string> applySettings(std::string_view text, std::string_view file, HostOptions& options) {
+    std::vector<std::string> problems;
+    int number = 0;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        ++number;
+        line = trimmed(line.substr(0, line.find('#')));
+        if (line.empty()) continue;
+
+        auto problem = [&](const std::string& what) {
+            problems.push_back(std::string(file) + ":" + std::to_string(number) + ": " + what);
+        };
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos) {
+            problem("expected name = value, not '" + std::string(line) + "'");
+            continue;
+        }
+        const std::string_view name = trimmed(line.substr(0, equals));
+        const std::string_view value = trimmed(line.substr(equals + 1));
+        const Setting* setting = nullptr;
+        for (const Setting& known : settings) {
+            if (known.name == name) setting = &known;
+        }
+        if (setting == nullptr) {
+            problem("unknown setting '" + std::string(name) + "' (known: hold, arrows, keys)");
+            continue;
+        }
+        if (std::string wrong = setting->apply(value, options); !wrong.empty()) {
+            problem(wrong + ", not '" + std::string(value) + "'");
+        }
+    }
+    return problems;
+}
+
+std::string settingsHelp() {
+    return R"(Settings file: $XDG_CONFIG_HOME/glimmerthief/settings, else
+~/.config/glimmerthief/settings; one "name = value" a line, # starts a
+comment. The options on the command line win over it.
+  hold = yes      as --hold             (yes or no)
+  arrows = yes    as --arrows           (yes or no)
+  keys = position as --keys=position    (position or layout)
+)";
+}

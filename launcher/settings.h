@@ -1,0 +1,28 @@
+// The player's settings file: one "name = value" a line, read without side
+// effects so that a test can call it.
+//
+//   # ~/.config/glimmerthief/settings
+//   hold = yes
+//   arrows = yes
+//   keys = position
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/host.h"
+
+// $XDG_CONFIG_HOME/glimmerthief/settings (an absolute XDG_CONFIG_HOME only),
+// else $HOME/.config/glimmerthief/settings; nullopt when neither is set.
+std::optional<std::string> settingsPath(const char* configHome, const char* home);
+
+// Applies the file's text to the options. Blank lines and lines that start
+// with # are skipped, and # ends the text of a line. Each line it cannot use
+// (no "=", an unknown name, a bad value) gives one problem, "FILE:LINE: what",
+// and the other lines still apply.
+std::vector<std::string> applySettings(std::string_view text, std::string_view file, HostOptions& options);
+
+// The settings as --help describes them.
+std::string settingsHelp();
