@@ -37,11 +37,11 @@ constexpr auto walkingAliases = std::to_array<WalkingAlias>({
 
 // The key the walking tests see: the polled key, or with the arrows option
 // the lower-case letter it stands for. Esc and every other key stay as polled.
-KeyText walkingKey(const KeyText& key, bool arrows) {
-    if (arrows) {
-        for (const WalkingAlias& alias : walkingAliases) {
-            if (key == alias.key) return KeyText(alias.walks);
-        }
+// Most passes poll no key, and those never look at the options.
+KeyText walkingKey(const KeyText& key) {
+    if (key.empty()) return key;
+    for (const WalkingAlias& alias : walkingAliases) {
+        if (key == alias.key) return playerOptions().arrows ? KeyText(alias.walks) : key;
     }
     return key;
 }
@@ -81,7 +81,7 @@ bool runPlayPass(float targetScore, const WinAction& winAction) {
 
     const float previousX = game.robberX;
     const float previousY = game.robberY;
-    const KeyText walk = walkingKey(game.lastKey, playerOptions().arrows);
+    const KeyText walk = walkingKey(game.lastKey);
     if (walk == "d" && mayEnter(game.robberX + 1, game.robberY)) game.robberX = game.robberX + 1;
     if (walk == "a" && mayEnter(game.robberX - 1, game.robberY)) game.robberX = game.robberX - 1;
     if (walk == "w" && mayEnter(game.robberX, game.robberY - 1)) game.robberY = game.robberY - 1;
