@@ -52,14 +52,18 @@ std::optional<std::string> commandOutput(const std::vector<std::string>& argumen
     return outcome.out;
 }
 
+// The game's window: "Glimmerthief", or "Glimmerthief - house N" while a
+// house plays.
+constexpr const char* gameWindowNames = "^Glimmerthief( - house [0-9]+)?$";
+
 std::string findWindow() {
-    auto found = commandOutput({"xdotool", "search", "--sync", "--name", "^Glimmerthief$"}, std::chrono::seconds(10));
+    auto found = commandOutput({"xdotool", "search", "--sync", "--name", gameWindowNames}, std::chrono::seconds(10));
     if (!found) return {};
     return found->substr(0, found->find('\n'));
 }
 
 bool windowShown() {
-    auto found = commandOutput({"xdotool", "search", "--name", "^Glimmerthief$"});
+    auto found = commandOutput({"xdotool", "search", "--name", gameWindowNames});
     return found && !found->empty();
 }
 

@@ -43,7 +43,8 @@ ProcessSetup windowSetup(std::vector<std::string> arguments, const EnvironmentCh
 std::optional<std::string> commandOutput(const std::vector<std::string>& arguments,
                                          std::chrono::seconds limit = std::chrono::seconds(60));
 
-// The id of the window named "Glimmerthief", or empty when none appears.
+// The id of the game's window, named "Glimmerthief" or "Glimmerthief - house N",
+// or empty when none appears.
 std::string findWindow();
 // Whether such a window is there now.
 bool windowShown();
