@@ -1,4 +1,6 @@
-// glimmerthief [--house N] [--fullscreen]: starts the game in its window.
+// glimmerthief [--house N] [--fullscreen] [--hold] [--arrows] [--keys=position]:
+// starts the game in its window, with the options of the player's settings
+// file under those of the command line.
 //
 // The game's programs and its window are installed together in one folder,
 // found from this program's own path (never from the current folder or
@@ -8,12 +10,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "launcher/options.h"
+#include "launcher/settings.h"
 #include "platform/program.h"
 
 namespace {
@@ -35,6 +39,15 @@ int main(int argc, char** argv) {
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "glimmerthief: %s\n", parsed.error.c_str());
         return 2;
+    }
+    if (parsed.options.action == LaunchOptions::Action::Play) {
+        // A line the file gets wrong is said and skipped; the rest applies.
+        HostOptions settings;
+        if (auto path = settingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))) {
+            for (const std::string& problem : readSettingsFile(*path, settings))
+                std::fprintf(stderr, "glimmerthief: %s\n", problem.c_str());
+        }
+        parsed = parseOptions(words, settings);
     }
     const LaunchOptions& options = parsed.options;
     if (options.action == LaunchOptions::Action::Help) {
@@ -58,9 +71,10 @@ int main(int argc, char** argv) {
     }
     std::string window = folder + "/glt-window";
     std::string program = folder + "/GLT" + std::to_string(options.house);
+    std::vector<std::string> windowWords = optionWords(options.comfort);
+    if (options.fullScreen) windowWords.insert(windowWords.begin(), "--fullscreen");
     std::vector<char*> arguments{window.data()};
-    std::string fullScreen = "--fullscreen";
-    if (options.fullScreen) arguments.push_back(fullScreen.data());
+    for (std::string& word : windowWords) arguments.push_back(word.data());
     arguments.push_back(program.data());
     arguments.push_back(nullptr);
     execv(window.c_str(), arguments.data());

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "launcher/settings.h"
+
 namespace {
 
 // "1" to "4", nothing else: not "01", not "+2", not "3x".
@@ -16,9 +18,10 @@ bool readHouse(std::string_view text, int& house) {
 
 }  // namespace
 
-ParsedOptions parseOptions(std::span<const std::string_view> words) {
+ParsedOptions parseOptions(std::span<const std::string_view> words, const HostOptions& settings) {
     ParsedOptions parsed;
     LaunchOptions& options = parsed.options;
+    options.comfort = settings;
     for (std::size_t i = 0; i < words.size(); ++i) {
         std::string_view word = words[i];
         if (word == "--help" || word == "-h") {
@@ -27,6 +30,7 @@ ParsedOptions parseOptions(std::span<const std::string_view> words) {
             if (options.action != LaunchOptions::Action::Help) options.action = LaunchOptions::Action::Version;
         } else if (word == "--fullscreen") {
             options.fullScreen = true;
+        } else if (readOptionWord(word, options.comfort)) {
         } else if (word == "--house" || word.starts_with("--house=")) {
             std::string_view value;
             if (word == "--house") {
@@ -54,7 +58,8 @@ ParsedOptions parseOptions(std::span<const std::string_view> words) {
 }
 
 std::string helpText() {
-    return R"(usage: glimmerthief [--house N] [--fullscreen]
+    return R"(usage: glimmerthief [--house N] [--fullscreen] [--hold] [--arrows]
+                    [--keys=position]
        glimmerthief --help | --version
 
 A robber in a dark house: take every jewel and leave through the window.
@@ -66,8 +71,18 @@ Options:
   --help        show this text and end
   --version     show the version and end
 
+Comfort, asked for, never forced (without it the game is exactly as designed):
+  --hold           a house that ends with a message keeps it on show until a
+                   key is pressed or 3 seconds pass (keys in its first half
+                   second do not end it); the key that ends it is dropped
+  --arrows         the arrow keys and the capitals W A S D walk too
+  --keys=position  letter keys by their place on the keyboard: the keys where
+                   W A S D sit on a US keyboard walk on any layout (Z Q S D on
+                   a French one)
+  --no-hold, --no-arrows, --keys=layout  turn off what the settings file asked
+)" + settingsHelp() + R"(
 Keys:
-  w a s d       walk up, left, down, right (lower case only)
+  w a s d       walk up, left, down, right (lower case only; see --arrows)
   Space         leave the credits
   Esc           end the house (a house started by the one before it starts again)
   Alt+Enter     full screen on and off
@@ -80,7 +95,8 @@ Environment:
   DISPLAY, WAYLAND_DISPLAY  the desktop to open the window on (one is needed)
   SDL_VIDEODRIVER           x11 or wayland, to choose when both are there
   SDL_RENDER_DRIVER         how the window draws (software, opengl, ...)
-  XDG_CONFIG_HOME, HOME     where user-dirs.dirs names the pictures folder
+  XDG_CONFIG_HOME, HOME     where the settings file is, and user-dirs.dirs,
+                            which names the pictures folder
   XDG_PICTURES_DIR          the pictures folder, when user-dirs.dirs names none
   COMSPEC                   another command interpreter for the game's programs
 )";

@@ -6,11 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "host/host.h"
+
 struct LaunchOptions {
     enum class Action { Play, Help, Version };
     Action action = Action::Play;
     int house = 1;  // 1-4: the level program to start, GLT1-GLT4
     bool fullScreen = false;
+    HostOptions comfort;  // what the window hands the programs, and how it reads keys
 };
 
 struct ParsedOptions {
@@ -18,8 +21,9 @@ struct ParsedOptions {
     std::string error;  // one line, without the program's name; empty when the words were good
 };
 
-// The words after the command's name.
-ParsedOptions parseOptions(std::span<const std::string_view> words);
+// The words after the command's name, over the settings read from the
+// player's file: a word wins over the file.
+ParsedOptions parseOptions(std::span<const std::string_view> words, const HostOptions& settings = {});
 
 // The text of --help.
 std::string helpText();

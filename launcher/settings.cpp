@@ -1,10 +1,18 @@
 #include "launcher/settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
 constexpr std::string_view blanks = " \t\r";
+// A settings file holds a few short lines; anything larger is not one.
+constexpr std::size_t largestFile = 64 * 1024;
 
 std::string_view trimmed(std::string_view text) {
     const std::size_t first = text.find_first_not_of(blanks);
@@ -98,12 +106,41 @@ std::vector<std::string> applySettings(std::string_view text, std::string_view f
     return problems;
 }
 
+std::vector<std::string> readSettingsFile(const std::string& path, HostOptions& options) {
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (file < 0 && errno == ENOENT) return {};
+    auto cannot = [&path](const std::string& why) { return std::vector<std::string>{"cannot read " + path + ": " + why}; };
+    if (file < 0) return cannot(std::strerror(errno));
+    struct stat st {};
+    if (fstat(file, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(file);
+        return cannot("not a file");
+    }
+    std::string text(largestFile + 1, '\0');
+    std::size_t length = 0;
+    for (;;) {
+        const ssize_t got = read(file, text.data() + length, text.size() - length);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            const int reason = errno;
+            close(file);
+            return cannot(std::strerror(reason));
+        }
+        if (got == 0 || (length += static_cast<std::size_t>(got)) == text.size()) break;
+    }
+    close(file);
+    if (length > largestFile) return cannot("larger than a settings file can be (64 KiB)");
+    text.resize(length);
+    return applySettings(text, path, options);
+}
+
 std::string settingsHelp() {
-    return R"(Settings file: $XDG_CONFIG_HOME/glimmerthief/settings, else
-~/.config/glimmerthief/settings; one "name = value" a line, # starts a
-comment. The options on the command line win over it.
-  hold = yes      as --hold             (yes or no)
-  arrows = yes    as --arrows           (yes or no)
-  keys = position as --keys=position    (position or layout)
+    return R"(
+Settings, from $XDG_CONFIG_HOME/glimmerthief/settings (else
+~/.config/glimmerthief/settings), one "name = value" a line, # starts a
+comment; a word on the command line wins over the file:
+  hold = yes        as --hold (yes or no)
+  arrows = yes      as --arrows (yes or no)
+  keys = position   as --keys=position (position or layout)
 )";
 }

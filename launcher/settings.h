@@ -24,5 +24,10 @@ std::optional<std::string> settingsPath(const char* configHome, const char* home
 // and the other lines still apply.
 std::vector<std::string> applySettings(std::string_view text, std::string_view file, HostOptions& options);
 
+// Reads the file at the path and applies it: nothing when there is none;
+// one problem when it cannot be read (and nothing applied), else the
+// problems of applySettings.
+std::vector<std::string> readSettingsFile(const std::string& path, HostOptions& options);
+
 // The settings as --help describes them.
 std::string settingsHelp();

@@ -789,8 +789,9 @@ TEST(GlimmerthiefCommand, HelpAndVersionNeedNoDisplayAndBadWordsGetOneLine) {
         std::vector<std::string> mentions = {};  // in the output
     };
     const std::vector<Case> cases = {
-        {{"--help"}, 0, "usage: glimmerthief [--house N] [--fullscreen]\n", "",
-         {"w a s d", "Esc", "Print Screen", "How to quit: close the window", "DISPLAY", "COMSPEC"}},
+        {{"--help"}, 0, "usage: glimmerthief [--house N] [--fullscreen] [--hold] [--arrows]\n", "",
+         {"w a s d", "Esc", "Print Screen", "How to quit: close the window", "DISPLAY", "COMSPEC", "--hold",
+          "--arrows", "--keys=position", "glimmerthief/settings"}},
         {{"--version"}, 0, "glimmerthief " GLT_VERSION "\n", ""},
         {{"--house", "7"}, 2, "", "glimmerthief: --house takes a number from 1 to 4, not '7'\n"},
         {{"--bogus"}, 2, "", "glimmerthief: unknown option '--bogus' (glimmerthief --help lists them)\n"},
