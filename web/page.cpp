@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "host/host.h"
@@ -32,9 +33,10 @@ constexpr std::uint32_t canvasPixel(std::uint32_t rgb) {
 extern "C" {
 
 // A fresh console, a blank 80-column text screen as at a command prompt, for
-// the next chain; the page watches every change of it. Null when there is no
-// memory for one.
-EMSCRIPTEN_KEEPALIVE ConsoleMemory* gltNewConsole() {
+// the next chain, with the player's options (bit 0 hold, 1 arrows, 2 letter
+// keys by their place); the page watches every change of it. Null when there
+// is no memory for one.
+EMSCRIPTEN_KEEPALIVE ConsoleMemory* gltNewConsole(int options) {
     console.reset();
     auto made = HostConsole::create();
     if (!made) return nullptr;
@@ -43,6 +45,8 @@ EMSCRIPTEN_KEEPALIVE ConsoleMemory* gltNewConsole() {
     memory.changeWatchers.store(1, std::memory_order_relaxed);
     keys = KeyFeed{};
     keys.console = &memory;
+    keys.byPosition = (options & 4) != 0;
+    setPlayerOptions(memory, {(options & 1) != 0, (options & 2) != 0});
     setChainConsole(memory);
     setCommandInterpreter(interpretCommand);
     return &memory;
@@ -60,7 +64,8 @@ EMSCRIPTEN_KEEPALIVE int gltRun(const char* name) {
 }
 
 // A key going down: its USB HID usage, the modifiers (bit 0 Shift, 1 Ctrl,
-// 2 left Alt, 3 Num Lock) and the layout's letter a-z for it (0 for none).
+// 2 left Alt, 3 Num Lock, 4 Caps Lock) and the layout's letter a-z for it (0
+// for none).
 EMSCRIPTEN_KEEPALIVE void gltKeyDown(int usage, int modifiers, int letter) {
     if (!console) return;
     KeyDown down;
@@ -69,6 +74,7 @@ EMSCRIPTEN_KEEPALIVE void gltKeyDown(int usage, int modifiers, int letter) {
     down.ctrl = (modifiers & 2) != 0;
     down.leftAlt = (modifiers & 4) != 0;
     down.numLock = (modifiers & 8) != 0;
+    down.capsLock = (modifiers & 16) != 0;
     down.letter = static_cast<char>(letter);
     feedKeyDown(keys, down);
 }
@@ -98,6 +104,13 @@ EMSCRIPTEN_KEEPALIVE int gltDraw(int blinkOn) {
 }
 
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* gltPixels() { return pixels.data(); }
+
+// The page's title, as the window's: it names the house being played.
+EMSCRIPTEN_KEEPALIVE const char* gltTitle() {
+    static std::string title;
+    title = windowTitleFor(console ? innermostProgram(console->memory()) : "");
+    return title.c_str();
+}
 
 // Whether blinking text is shown: only then does the page redraw on a timer.
 EMSCRIPTEN_KEEPALIVE int gltBlinks() { return console && showsBlinkingText(console->memory()) ? 1 : 0; }

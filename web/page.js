@@ -11,8 +11,15 @@
   // The program the page starts: level 1, or the one the address names
   // (?start=GLT3), as a program started by hand.
   const firstProgram = address.get('start') || 'GLT1';
-  // The address is also where the player's comfort options (?hold&arrows)
-  // are to be read, once the console carries them.
+  // The player's comfort options, off unless the address asks for them
+  // (?hold&arrows&keys=position), as the window's --hold, --arrows and
+  // --keys=position.
+  const keysBy = address.get('keys');
+  const options = (address.has('hold') ? 1 : 0) | (address.has('arrows') ? 2 : 0) |
+                  (keysBy === 'position' ? 4 : 0);
+  if (options & 2) controls.textContent = controls.textContent.replace('w a s d walk', 'w a s d or the arrows walk');
+  const addressProblem = keysBy === null || keysBy === 'position' || keysBy === 'layout' ? ''
+      : `keys=${keysBy} in the address means nothing: keys=position or keys=layout.`;
 
   // Blinking text shows and hides its characters every this long, as in the window.
   const blinkHalfPeriod = 200;
@@ -81,6 +88,8 @@
     }
     const pixels = new Uint8ClampedArray(HEAPU8.buffer, Module._gltPixels(), width * height * 4);
     context.putImageData(new ImageData(pixels, width, height), 0, 0);
+    const title = UTF8ToString(Module._gltTitle());
+    if (document.title !== title) document.title = title;
     const now = performance.now();
     page.frames++;
     page.drawnChanges = shownChanges;
@@ -133,7 +142,8 @@
     }
     const modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) |
                       (event.altKey && !event.getModifierState('AltGraph') ? 4 : 0) |
-                      (event.getModifierState('NumLock') ? 8 : 0);
+                      (event.getModifierState('NumLock') ? 8 : 0) |
+                      (event.getModifierState('CapsLock') ? 16 : 0);
     const letter = /^[a-zA-Z]$/.test(event.key) ? event.key.toLowerCase().charCodeAt(0) : 0;
     keyWaiting = {at: event.timeStamp, changes: changes()};
     Module._gltKeyDown(usageOf[event.code] || 0, modifiers, letter);
@@ -143,8 +153,8 @@
   document.addEventListener('fullscreenchange', fit);
 
   async function start() {
-    status.textContent = '';
-    if (!Module._gltNewConsole()) {
+    status.textContent = addressProblem;
+    if (!Module._gltNewConsole(options)) {
       status.textContent = 'There is not enough memory for the game.';
       return;
     }
@@ -162,8 +172,9 @@
     }
     page.running = false;
     page.exitStatus = ended;
-    status.textContent = ended === 127 ? 'There is no program ' + firstProgram + ' in this page.'
-                                       : 'The game has ended. Press Space to play again.';
+    status.textContent = [addressProblem, ended === 127 ? 'There is no program ' + firstProgram + ' in this page.'
+                                                        : 'The game has ended. Press Space to play again.']
+        .filter(Boolean).join(' ');
     fit();
     requestDraw();
   }
