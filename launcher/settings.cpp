@@ -20,14 +20,22 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-std::optional<bool> yesOrNo(std::string_view value) {
+// Sets the flag from yes or no (true, on, 1; false, off, 0); what was wrong
+// otherwise.
+std::string setYesOrNo(std::string_view name, std::string_view value, bool& flag) {
     for (std::string_view yes : {"yes", "true", "on", "1"}) {
-        if (value == yes) return true;
+        if (value == yes) {
+            flag = true;
+            return {};
+        }
     }
     for (std::string_view no : {"no", "false", "off", "0"}) {
-        if (value == no) return false;
+        if (value == no) {
+            flag = false;
+            return {};
+        }
     }
-    return std::nullopt;
+    return std::string(name) + " takes yes or no";
 }
 
 // What a value did wrong, or empty when it was applied.
@@ -39,24 +47,12 @@ struct Setting {
 };
 
 constexpr std::array<Setting, 3> settings{{
-    {"hold",
-     [](std::string_view value, HostOptions& options) -> std::string {
-         const auto on = yesOrNo(value);
-         if (!on) return "hold takes yes or no";
-         options.player.hold = *on;
-         return {};
-     }},
-    {"arrows",
-     [](std::string_view value, HostOptions& options) -> std::string {
-         const auto on = yesOrNo(value);
-         if (!on) return "arrows takes yes or no";
-         options.player.arrows = *on;
-         return {};
-     }},
+    {"hold", [](std::string_view value, HostOptions& o) { return setYesOrNo("hold", value, o.player.hold); }},
+    {"arrows", [](std::string_view value, HostOptions& o) { return setYesOrNo("arrows", value, o.player.arrows); }},
     {"keys",
-     [](std::string_view value, HostOptions& options) -> std::string {
+     [](std::string_view value, HostOptions& o) -> std::string {
          if (value != "position" && value != "layout") return "keys takes position or layout";
-         options.keysByPosition = value == "position";
+         o.keysByPosition = value == "position";
          return {};
      }},
 }};
