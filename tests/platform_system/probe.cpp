@@ -12,6 +12,8 @@
 //   seek:K          seekDataLine(K)
 //   read:N          prints N numbers of the constant data
 //   pause:N         pauseSeconds(N), then prints how long it took in ms
+//   options:BITS    sets the player's options in the console, as a host does
+//   hold            holdMessage(), then prints how long it took in ms
 //   push:TEXT       types TEXT into this program's own console
 //   key:NAME        puts the entry of a named key ("Up", "Ctrl-Break") in the ring
 //   press:MS[:C]    a key press after MS ms from another thread (character C types an entry)
@@ -137,6 +139,12 @@ void runStep(std::string_view step) {
     } else if (verb == "pause") {
         auto start = Clock::now();
         pauseSeconds(number());
+        say(std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count()));
+    } else if (verb == "options") {
+        programConsole().options.store(static_cast<std::uint32_t>(number()));
+    } else if (verb == "hold") {
+        auto start = Clock::now();
+        holdMessage();
         say(std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count()));
     } else if (verb == "push") {
         typeText(argument);
