@@ -13,6 +13,11 @@ Steps& Steps::idle() {
     return *this;
 }
 
+Steps& Steps::sleep(int milliseconds) {
+    list_.push_back("sleep:" + std::to_string(milliseconds));
+    return *this;
+}
+
 Steps& Steps::settle() { return idle().keys("x").idle(); }
 
 Steps& Steps::save(const std::string& name) {

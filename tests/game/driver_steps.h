@@ -17,6 +17,7 @@ public:
     explicit Steps(const TempFolder& folder) : folder_(folder) {}
     Steps& keys(const std::string& text);
     Steps& idle();
+    Steps& sleep(int milliseconds);
     // Idle, then a key that moves nothing and idle again: the program that
     // polls has then run whole passes, its score line included.
     Steps& settle();

@@ -214,11 +214,56 @@ TEST(PauseSeconds, LastsItsTicksOrUntilAKeyIsPressed) {
     }
 }
 
+// With the player's hold (options bit 1): up to 3 s, or until a key pressed
+// after its first half second; the keyboard is empty after it, and prepared
+// standard input is not read.
+TEST(HoldMessage, KeepsTheScreenUntilAKeyOrThreeSecondsAndDropsTheKeys) {
+    struct HoldCase {
+        std::vector<std::string> steps;
+        std::string input;  // standard input, when not the console
+        long shortest;
+        long longest;  // ms
+        std::vector<std::string> polled;
+    };
+    const HoldCase cases[] = {
+        {{"push:q", "hold", "poll:1"}, "", 0, 2900, {"71"}},  // not asked for: at once, keys kept
+        {{"options:1", "hold"}, "", 2990, 10000, {}},
+        {{"options:1", "press:800:k", "hold", "poll:1"}, "", 790, 2900, {"-"}},
+        {{"options:1", "press:800", "hold"}, "", 790, 2900, {}},  // Shift alone
+        // A held key's repeat or a key typed ahead is dropped and ends nothing.
+        {{"options:1", "press:100:k", "hold", "poll:1"}, "", 2990, 10000, {"-"}},
+        {{"options:1", "push:q", "hold", "poll:1"}, "", 2990, 10000, {"-"}},
+        // The arrows bit alone holds nothing.
+        {{"options:2", "hold"}, "", 0, 2900, {}},
+        {{"options:1", "hold", "poll:2"}, "ab", 2990, 10000, {"61", "62"}},
+    };
+    std::vector<std::thread> runs;
+    std::vector<ProcessOutcome> outcomes(std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        runs.emplace_back([&outcomes, &cases, i] {
+            ProcessSetup setup = probeSetup(cases[i].steps);
+            if (!cases[i].input.empty()) setup.input = Input::bytes(cases[i].input);
+            outcomes[i] = runProcess(setup);
+        });
+    }
+    for (auto& run : runs) run.join();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(testing::PrintToString(cases[i].steps));
+        std::vector<std::string> output = lines(outcomes[i].out);
+        ASSERT_FALSE(output.empty()) << outcomes[i].err;
+        long elapsed = std::stol(output.front());
+        EXPECT_GE(elapsed, cases[i].shortest);
+        EXPECT_LT(elapsed, cases[i].longest);
+        EXPECT_EQ(std::vector<std::string>(output.begin() + 1, output.end()), cases[i].polled);
+    }
+}
+
 // Closing the window ends every wait of every program, innermost first.
 TEST(Shutdown, EndsPollsPausesAndTheWaitForAChild) {
     for (std::vector<std::string> steps : {std::vector<std::string>{"shutdown:100", "pollall"},
                                            {"shutdown:100", "pause:0"},
                                            {"shutdown:100", "pause:100"},
+                                           {"options:1", "shutdown:100", "hold"},
                                            {"run:system-probe shutdown:100 pause:0", "pid"}}) {
         SCOPED_TRACE(testing::PrintToString(steps));
         auto start = std::chrono::steady_clock::now();

@@ -59,6 +59,7 @@ struct ScreenDump {
     int width = 0;
     int cursorRow = 0;
     int cursorColumn = 0;
+    std::string program;  // the innermost program's name, as the window's title takes it
     std::vector<std::string> text;
     std::vector<std::vector<int>> colour;
 };

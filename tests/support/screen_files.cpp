@@ -162,6 +162,7 @@ ScreenDump readDump(const std::string& path) {
     if (cursor.size() != 2) throw std::runtime_error("dump: \"cursor\" is not [row, column]");
     dump.cursorRow = static_cast<int>(as<long>(cursor[0], "cursor"));
     dump.cursorColumn = static_cast<int>(as<long>(cursor[1], "cursor"));
+    dump.program = as<std::string>(member(document, "program"), "program");
     for (const Json& row : as<JsonArray>(member(document, "text"), "text"))
         dump.text.push_back(as<std::string>(row, "text"));
     for (const Json& row : as<JsonArray>(member(document, "colour"), "colour")) {
