@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "tests/support/display.h"
+#include "tests/support/house.h"
 #include "tests/window/x_session.h"
 
 using namespace std::chrono_literals;
@@ -677,6 +678,115 @@ TEST_F(WindowTest, AKeyShowsOnTheScreenWithinAFewMilliseconds) {
     std::printf("key to frame: median %.2f ms, worst %.2f ms\n", median, latencies.back());
     RecordProperty("key_to_frame_median_ms", std::to_string(median));
     EXPECT_LT(latencies.back(), 200.0);
+}
+
+// The title names the house while it plays, and nothing else changes.
+TEST_F(WindowTest, TheTitleNamesTheHouseBeingPlayed) {
+    ASSERT_GT(startWindow({programPath("GLT1")}), 0);
+    windowId_ = findWindow();
+    ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
+    auto titleIs = [&](const std::string& title) {
+        return waitUntil([&] { return commandOutput({"xdotool", "getwindowname", windowId_}) == title + "\n"; },
+                         5000ms);
+    };
+    // The intro first, then house 1 once it has ended, then house 2 once house 1 is won.
+    EXPECT_TRUE(titleIs("Glimmerthief"));
+    ASSERT_TRUE(pressKeys(windowId_, "space space space space"));
+    EXPECT_TRUE(titleIs("Glimmerthief - house 1"));
+    std::string keys;
+    for (char key : winningWalk(level1)) keys += std::string(keys.empty() ? "" : " ") + key;
+    ASSERT_TRUE(pressKeys(windowId_, keys));
+    EXPECT_TRUE(titleIs("Glimmerthief - house 2")) << commandOutput({"xdotool", "getwindowname", windowId_}).value_or("");
+    ASSERT_TRUE(closeWindow(windowId_));
+    EXPECT_EQ(window_->wait(2000ms), 0);
+}
+
+// While it lives, the tools of the test speak to another X server.
+class OnDisplay {
+public:
+    explicit OnDisplay(const std::string& name) : saved_(std::getenv("DISPLAY")) { setenv("DISPLAY", name.c_str(), 1); }
+    ~OnDisplay() { setenv("DISPLAY", saved_.c_str(), 1); }
+    OnDisplay(const OnDisplay&) = delete;
+    OnDisplay& operator=(const OnDisplay&) = delete;
+
+private:
+    std::string saved_;
+};
+
+// A French keyboard, on an X server of the test's own: by the layout's
+// letters its Z Q S D type z q s d; by their places they are where W A S D
+// sit on a US keyboard, and walk.
+TEST_F(WindowTest, WithKeysByPositionTheKeysWhereWasdSitWalkOnAFrenchKeyboard) {
+    VirtualDisplay french;
+    ASSERT_FALSE(french.name().empty()) << french.error();
+    const OnDisplay on(french.name());
+    ASSERT_TRUE(commandOutput({"setxkbmap", "fr"}));
+    ASSERT_NE(commandOutput({"setxkbmap", "-query"}).value_or("").find("layout:     fr"), std::string::npos);
+    const std::string display = "DISPLAY=" + french.name();
+
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<std::string> keys;
+    };
+    for (const Case& c : {Case{{}, {"7a", "71", "73", "64", "5a"}}, Case{{"--keys=position"}, {"77", "61", "73", "64", "57"}}}) {
+        SCOPED_TRACE(c.options.empty() ? "by the layout" : "by position");
+        std::vector<std::string> arguments = c.options;
+        arguments.push_back(testProgramPath("window-keylog"));
+        ASSERT_GT(startWindow(arguments, {display}), 0);
+        windowId_ = findWindow();
+        ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
+        ASSERT_TRUE(waitUntil([&] { return readFile(output_).starts_with("pid "); }, 3000ms));
+        ASSERT_TRUE(pressKeys(windowId_, "z q s d shift+z"));
+        ASSERT_TRUE(outputHas(5));
+        EXPECT_EQ(keyLines(output_), c.keys);
+        ASSERT_TRUE(closeWindow(windowId_));
+        EXPECT_EQ(window_->wait(2000ms), 0);
+    }
+
+    // House 2 walked with Z Q S D shows what the driver shows for w a s d.
+    const std::string walk = winningWalk(level2).substr(0, 12);
+    const ProcessOutcome native = runConsole({"--graphics", programPath("GLT2"), "idle", "keys:" + walk, "idle",
+                                              "png:" + folder_.file("native.png"), "close"});
+    ASSERT_EQ(native.status, 0) << native.err;
+    ASSERT_GT(startWindow({"--keys=position", programPath("GLT2")}, {display}), 0);
+    windowId_ = findWindow();
+    ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
+    std::string keys;
+    for (char key : walk) keys += std::string(keys.empty() ? "" : " ") + (key == 'w' ? 'z' : key == 'a' ? 'q' : key);
+    ASSERT_TRUE(pressKeys(windowId_, keys));
+    std::optional<Picture> shown;
+    const auto expected = readRgbPicture(folder_.file("native.png"));
+    ASSERT_TRUE(expected);
+    EXPECT_TRUE(waitUntil([&] {
+        if (!pressKeys(windowId_, "Print")) return false;
+        const std::string saved = savedScreenshot(folder_.path());
+        shown = saved.empty() ? std::nullopt : readRgbPicture(saved);
+        if (!saved.empty()) std::filesystem::remove(saved);
+        return shown && shown->rgb == expected->rgb;
+    }, 10000ms));
+    ASSERT_TRUE(closeWindow(windowId_));
+    EXPECT_EQ(window_->wait(2000ms), 0);
+}
+
+// The command takes the player's settings file, and its own words over it;
+// a line of the file it cannot use is one line on standard error.
+TEST_F(WindowTest, TheCommandHandsTheWindowItsSettingsAndItsWordsOverThem) {
+    const std::string home = folder_.file("home");
+    std::filesystem::create_directories(home + "/.config/glimmerthief");
+    const std::string settings = home + "/.config/glimmerthief/settings";
+    std::ofstream(settings) << "# mine\nhold = yes\nlooks = nice\nkeys = position\n";
+    ASSERT_GT(start({programPath("glimmerthief"), "--house", "2", "--arrows", "--keys=layout"},
+                    {"HOME=" + home, "XDG_CONFIG_HOME"}),
+              0);
+    windowId_ = findWindow();
+    ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
+    std::string words;
+    for (char c : readFile("/proc/" + std::to_string(window_->pid()) + "/cmdline")) words += c == '\0' ? ' ' : c;
+    EXPECT_EQ(words, programPath("glt-window") + " --hold --arrows " + programPath("GLT2") + " ");
+    EXPECT_EQ(readFile(errors_),
+              "glimmerthief: " + settings + ":3: unknown setting 'looks' (known: hold, arrows, keys)\n");
+    ASSERT_TRUE(closeWindow(windowId_));
+    EXPECT_EQ(window_->wait(2000ms), 0);
 }
 
 TEST_F(WindowTest, InstalledGameStartsFromItsCommandInItsWindow) {

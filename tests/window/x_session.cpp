@@ -29,7 +29,7 @@ std::optional<Picture> readRgbPicture(const std::string& path) {
 
 std::string missingTools() {
     std::string missing;
-    for (const char* tool : {"Xvfb", "xdotool", "import", "xprop"}) {
+    for (const char* tool : {"Xvfb", "xdotool", "import", "xprop", "setxkbmap"}) {
         if (findProgram(tool).empty()) missing += std::string(missing.empty() ? "" : ", ") + tool;
     }
     return missing;
