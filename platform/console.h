@@ -106,9 +106,10 @@ struct ConsoleMemory {
     std::atomic<std::uint32_t> cursorColumn;
     // Set by the window or the driver to end every program of the chain.
     std::atomic<std::uint32_t> shutdown;
-    // Moves whenever a byte of the screen (mode, palette, pixels, cells)
-    // changes, and once when the chain is asked to end; the futex a host
-    // sleeps on until there is something to draw.
+    // Moves whenever a byte of the screen (mode, palette, pixels, cells) or
+    // the innermost program (a window's title names it) changes, and once
+    // when the chain is asked to end; the futex a host sleeps on until there
+    // is something to show.
     std::atomic<std::uint32_t> changes;
     // Non-zero while a host sleeps on `changes`: only then does a change wake it.
     std::atomic<std::uint32_t> changeWatchers;
@@ -200,8 +201,8 @@ inline bool shutdownRequested(const ConsoleMemory& memory) {
 // Wakes a host that sleeps on the change counter.
 void wakeChangeWatchers(ConsoleMemory& memory);
 
-// Names the innermost program and wakes a host that sleeps on the change
-// counter, without moving it: the screen did not change.
+// Names the innermost program; a new name moves the change counter, so that
+// a host that shows it learns of it as of a change of the screen.
 void setInnermostProgram(ConsoleMemory& memory, std::string_view moduleName);
 
 inline void noteScreenChange(ConsoleMemory& memory) {

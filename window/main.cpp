@@ -326,7 +326,6 @@ int main(int argc, char** argv) {
         const bool blinkOn = (now - started) / blinkHalfPeriod % 2 == 0;
         const std::uint32_t changes = memory.changes.load(std::memory_order_acquire);
         const bool blinkMatters = blinkOn != shownBlink && showsBlinkingText(memory);
-        if (changes != shownChanges) updateTitle(session, now);
         if (changes != shownChanges || blinkMatters || session.view.everything) {
             FrameCost cost;
             if (drawView(session.view, memory, blinkOn, cost)) traceFrame(trace, changes, cost);

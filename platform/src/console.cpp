@@ -83,8 +83,8 @@ void waitForKeyPress(ConsoleMemory& memory, std::uint32_t seenPresses,
 void wakeChangeWatchers(ConsoleMemory& memory) { futexWakeAll(memory.changes); }
 
 void setInnermostProgram(ConsoleMemory& memory, std::string_view moduleName) {
-    memory.program.store(packName(moduleName), std::memory_order_seq_cst);
-    if (memory.changeWatchers.load(std::memory_order_seq_cst) != 0) wakeChangeWatchers(memory);
+    const PackedName name = packName(moduleName);
+    if (memory.program.exchange(name, std::memory_order_seq_cst) != name) noteScreenChange(memory);
 }
 
 void requestShutdown(ConsoleMemory& memory) {
