@@ -142,20 +142,16 @@ void feedKeyDown(KeyFeed& feed, const KeyDown& down) {
     // The text of an earlier key comes before the next key-down, if at all.
     countPending(feed);
     KeyDown key = down;
-    const bool letterKey = key.usage >= keyUsage::a && key.usage <= keyUsage::z;
-    if (feed.byPosition && letterKey) {
-        key.letter = static_cast<char>('a' + (key.usage - keyUsage::a));
-        if (meaningOfKeyDown(key).kind == KeyKind::Text) {
-            // The letter of the key's place on a US keyboard, at once; the
-            // layout's own text for the key is not typed.
-            const bool capital = key.shift != key.capsLock;
-            enter(feed, *keyForCharacter(static_cast<unsigned char>(capital ? key.letter - 'a' + 'A' : key.letter)));
-            pressWithoutEntry(*feed.console);
-            feed.swallowText = true;
-            return;
-        }
+    const bool byPosition = feed.byPosition && key.usage >= keyUsage::a && key.usage <= keyUsage::z;
+    if (byPosition) key.letter = static_cast<char>('a' + (key.usage - keyUsage::a));
+    KeyMeaning meaning = meaningOfKeyDown(key);
+    if (byPosition && meaning.kind == KeyKind::Text) {
+        // The letter of the key's place on a US keyboard, at once; the
+        // layout's own text for the key is not typed.
+        const bool capital = key.shift != key.capsLock;
+        meaning = {KeyKind::Entry,
+                   *keyForCharacter(static_cast<unsigned char>(capital ? key.letter - 'a' + 'A' : key.letter))};
     }
-    const KeyMeaning meaning = meaningOfKeyDown(key);
     switch (meaning.kind) {
         case KeyKind::Entry:
             enter(feed, meaning.entry);
