@@ -225,12 +225,8 @@ void copyOutput(int outputPipe, int errorPipe, const std::atomic<bool>& finishin
                 pipes[p].fd = -1;
                 continue;
             }
-            for (ssize_t done = 0; done < got;) {
-                ssize_t put = write(targets[p], buffer.data() + done, static_cast<std::size_t>(got - done));
-                if (put < 0 && errno == EINTR) continue;
-                if (put <= 0) break;  // our own output is gone: keep draining the pipe
-                done += put;
-            }
+            // When our own output is gone, the pipe is still drained.
+            writeAll(targets[p], std::string_view(buffer.data(), static_cast<std::size_t>(got)));
         }
     }
     for (auto& pipe : pipes) {
