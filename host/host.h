@@ -210,6 +210,8 @@ Result<HostedProgram> startInConsole(const HostConsole& console, const ProgramLa
 // until `until` at most.
 bool waitForEnd(const HostedProgram& program,
                 std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::min());
+// The same for any process watched through a pidfd of its own.
+bool waitForEnd(int endDescriptor, std::chrono::steady_clock::time_point until);
 // Kills whatever of its process group still runs and collects its status
 // (waiting for it to end); returns the status. The group is killed while the
 // program is a zombie at the latest, so its number cannot be anyone else's.

@@ -116,14 +116,17 @@ Result<HostedProgram> startInConsole(const HostConsole& console, const ProgramLa
 }
 
 bool waitForEnd(const HostedProgram& program, Clock::time_point until) {
-    if (program.status()) return true;
+    return program.status() || waitForEnd(program.endDescriptor(), until);
+}
+
+bool waitForEnd(int endDescriptor, Clock::time_point until) {
     for (;;) {
         const auto now = Clock::now();
         // A short wait at a time: `until` may be the far end of the clock.
         const Clock::duration left =
             until <= now ? Clock::duration::zero() : std::min<Clock::duration>(until - now, std::chrono::milliseconds(100));
         const int wait = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
-        pollfd end{program.endDescriptor(), POLLIN, 0};
+        pollfd end{endDescriptor, POLLIN, 0};
         const int ready = poll(&end, 1, wait);
         if (ready > 0) return true;
         if (ready < 0 && errno != EINTR) return false;

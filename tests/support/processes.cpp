@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -242,16 +241,12 @@ std::optional<int> Process::wait(std::chrono::milliseconds limit) {
             return status_;
         }
         if (done < 0 && errno != EINTR) return std::nullopt;
-        const auto now = Clock::now();
-        if (now >= until) return std::nullopt;
+        if (Clock::now() >= until) return std::nullopt;
         if (end_ < 0) {
             std::this_thread::sleep_for(1ms);
             continue;
         }
-        // A short wait at a time: `until` may be the far end of the clock.
-        const auto left = std::min<Clock::duration>(until - now, 100ms);
-        pollfd ended{end_, POLLIN, 0};
-        poll(&ended, 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+        waitForEnd(end_, until);
     }
 }
 
