@@ -155,7 +155,7 @@ Clock::time_point spinUntil(Condition condition, std::string_view what) {
 // The program waits for keys: the ring is empty and it keeps polling.
 void waitUntilPolling(const Session& session) {
     const auto deadline = Clock::now() + 10s;
-    while (!(keysWaiting(session.memory()) == 0u && session.memory().emptyPolls.load() >= 3)) {
+    while (!waitsForKeys(session.memory())) {
         if (Clock::now() > deadline) fail("the program never waited for a key");
         std::this_thread::sleep_for(100us);
     }

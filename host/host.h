@@ -83,6 +83,11 @@ std::uint32_t waitForChange(ConsoleMemory& console, std::uint32_t seen,
 // change the picture without the console changing.
 bool showsBlinkingText(const ConsoleMemory& console);
 
+// Whether the program that polls now waits for keys: none is left to take
+// and it has polled the empty ring three times in a row since. What
+// glt-console's idle step waits for.
+bool waitsForKeys(const ConsoleMemory& console);
+
 // ---- Typing
 
 // One key as a keyboard gives it: its entry into the ring first (dropped when

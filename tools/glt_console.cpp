@@ -47,8 +47,6 @@ constexpr auto defaultTimeout = 30s;
 // How long the programs get to end by themselves before they are killed.
 constexpr auto closeGrace = 1s;
 constexpr auto retryPause = 100us;
-// The idle step's sign that the program waits for keys.
-constexpr std::uint32_t idlePolls = 3;
 
 enum class StepKind { Keys, Idle, Sleep, Png, Dump, Exit, Close };
 
@@ -264,11 +262,7 @@ Outcome typeKeys(const Run& run, const std::vector<std::optional<KeyEntry>>& key
 
 Outcome waitUntilIdle(const Run& run) {
     for (;;) {
-        // The ring first: a poll resets the empty-poll count before it frees
-        // the key's slot, so an empty ring never comes with an old count.
-        auto waiting = keysWaiting(*run.console);
-        if (waiting == 0u && run.console->emptyPolls.load(std::memory_order_acquire) >= idlePolls)
-            return Outcome::Done;
+        if (waitsForKeys(*run.console)) return Outcome::Done;
         if (programEnded(run)) return Outcome::Done;
         if (Clock::now() >= run.deadline) return Outcome::TimedOut;
         std::this_thread::sleep_for(retryPause);

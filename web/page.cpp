@@ -118,9 +118,7 @@ EMSCRIPTEN_KEEPALIVE int gltBlinks() { return console && showsBlinkingText(conso
 // Whether the running program waits for keys with none left to take, as
 // glt-console's idle step judges it: for tests and measurements.
 EMSCRIPTEN_KEEPALIVE int gltIdle() {
-    if (!console) return 0;
-    const ConsoleMemory& memory = console->memory();
-    return keysWaiting(memory) == 0u && memory.emptyPolls.load(std::memory_order_relaxed) >= 3 ? 1 : 0;
+    return console && waitsForKeys(console->memory()) ? 1 : 0;
 }
 
 }  // extern "C"

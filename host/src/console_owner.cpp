@@ -50,6 +50,13 @@ bool showsBlinkingText(const ConsoleMemory& console) {
     return false;
 }
 
+bool waitsForKeys(const ConsoleMemory& console) {
+    constexpr std::uint32_t idlePolls = 3;
+    // The ring first: a poll resets the empty-poll count before it frees the
+    // key's slot, so an empty ring never comes with an old count.
+    return keysWaiting(console) == 0u && console.emptyPolls.load(std::memory_order_acquire) >= idlePolls;
+}
+
 bool typeKey(ConsoleMemory& console, KeyEntry key) {
     const bool entered = pushKey(console, key);
     countKeyPress(console);
