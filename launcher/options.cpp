@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "host/shown_text.h"
 #include "launcher/settings.h"
 
 namespace {
@@ -43,14 +44,14 @@ ParsedOptions parseOptions(std::span<const std::string_view> words, const HostOp
                 value = word.substr(8);
             }
             if (!readHouse(value, options.house)) {
-                parsed.error = "--house takes a number from 1 to 4, not '" + std::string(value) + "'";
+                parsed.error = "--house takes a number from 1 to 4, not '" + shownText(value) + "'";
                 return parsed;
             }
         } else if (word.starts_with('-')) {
-            parsed.error = "unknown option '" + std::string(word) + "' (glimmerthief --help lists them)";
+            parsed.error = "unknown option '" + shownText(word) + "' (glimmerthief --help lists them)";
             return parsed;
         } else {
-            parsed.error = "unexpected argument '" + std::string(word) + "' (glimmerthief --help lists the options)";
+            parsed.error = "unexpected argument '" + shownText(word) + "' (glimmerthief --help lists the options)";
             return parsed;
         }
     }
