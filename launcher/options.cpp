@@ -67,7 +67,9 @@ A robber in a dark house: take every jewel and leave through the window.
 The game opens its own window at house 1, after the title and credits.
 
 Options:
-  --house N     start at house N (1 to 4); a won house goes on to the next
+  --house N     start at house N (1 to 4): house 1 with the title and
+                credits first, as always, the others at once; a won house
+                goes on to the next
   --fullscreen  start with the window full screen
   --help        show this text and end
   --version     show the version and end

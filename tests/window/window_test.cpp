@@ -991,22 +991,28 @@ TEST(GlimmerthiefCommand, HelpAndVersionNeedNoDisplayAndBadWordsGetOneLine) {
         std::string outputStart;
         std::string errors;
         std::vector<std::string> mentions = {};  // in the output
+        std::string outputFile = "";              // where standard output goes, if not to a file of the test's
     };
     const std::vector<Case> cases = {
         {{"--help"}, 0, "usage: glimmerthief [--house N] [--fullscreen] [--hold] [--arrows]\n", "",
          {"w a s d", "Esc", "Print Screen", "How to quit: close the window", "DISPLAY", "COMSPEC", "--hold",
-          "--arrows", "--keys=position", "glimmerthief/settings"}},
+          "--arrows", "--keys=position", "glimmerthief/settings", "house 1 with the title and\n                credits first"}},
         {{"--version"}, 0, "glimmerthief " GLT_VERSION "\n", ""},
         {{"--house", "7"}, 2, "", "glimmerthief: --house takes a number from 1 to 4, not '7'\n"},
         {{"--bogus"}, 2, "", "glimmerthief: unknown option '--bogus' (glimmerthief --help lists them)\n"},
+        // Output that cannot be written is a failure, as for the system's own commands.
+        {{"--help"}, 1, "", "glimmerthief: write error: No space left on device\n", {}, "/dev/full"},
+        {{"--version"}, 1, "", "glimmerthief: write error: No space left on device\n", {}, "/dev/full"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.words.front());
+        SCOPED_TRACE(c.words.front() + " " + c.outputFile);
         std::vector<std::string> command = {programPath("glimmerthief")};
         command.insert(command.end(), c.words.begin(), c.words.end());
-        Process glimmerthief = startProcess(windowSetup(command, {"DISPLAY"}));
+        ProcessSetup setup = windowSetup(command, {"DISPLAY"});
+        setup.outputFile = c.outputFile;
+        Process glimmerthief = startProcess(setup);
         EXPECT_EQ(glimmerthief.wait(5000ms), c.status);
-        std::string output = glimmerthief.output();
+        std::string output = c.outputFile.empty() ? glimmerthief.output() : "";
         EXPECT_TRUE(output.starts_with(c.outputStart)) << output;
         for (const auto& topic : c.mentions) EXPECT_NE(output.find(topic), std::string::npos) << topic;
         EXPECT_EQ(glimmerthief.errors(), c.errors);
