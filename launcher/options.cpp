@@ -101,6 +101,7 @@ Environment:
   XDG_CONFIG_HOME, HOME     where the settings file is, and user-dirs.dirs,
                             which names the pictures folder
   XDG_PICTURES_DIR          the pictures folder, when user-dirs.dirs names none
-  COMSPEC                   another command interpreter for the game's programs
+  COMSPEC                   another command interpreter for the game's programs,
+                            by its absolute path
 )";
 }

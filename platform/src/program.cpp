@@ -17,8 +17,12 @@ std::string_view trimmedModuleName() {
 
 }  // namespace
 
-void failToStart(std::string_view what) {
+void sayOnStandardError(std::string_view what) {
     writeAll(2, std::string(trimmedModuleName()) + ": " + std::string(what) + "\n");
+}
+
+void failToStart(std::string_view what) {
+    sayOnStandardError(what);
     endWithStatus(1);
 }
 
@@ -34,8 +38,7 @@ ConsoleMemory& programConsole() {
 }
 
 void consoleCorrupt(std::string_view what) {
-    writeAll(2, std::string(trimmedModuleName()) + ": the console is corrupt: " + std::string(what) +
-                    "\n");
+    sayOnStandardError("the console is corrupt: " + std::string(what));
     endWithStatus(1);
 }
 

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/console.h"
 #include "platform/descriptors.h"
@@ -84,13 +85,22 @@ void attachOrCreateConsole() {
     publishConsole(state.console);
 }
 
-// The interpreter: the first environment entry named exactly COMSPEC, else
-// COMMAND.COM beside the running program.
+// Whether this program has said that it passed over a relative COMSPEC.
+bool toldOfRelativeComspec = false;
+
+// The interpreter: the first environment entry named exactly COMSPEC when it
+// is an absolute path, else COMMAND.COM beside the running program. A
+// relative one would be looked for from the current folder, where any file
+// may be planted: it is passed over, and that is said once.
 std::string interpreterPath() {
     constexpr std::string_view prefix = "COMSPEC=";
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
         std::string_view text(*entry);
-        if (text.starts_with(prefix)) return std::string(text.substr(prefix.size()));
+        if (!text.starts_with(prefix)) continue;
+        if (text.substr(prefix.size()).starts_with('/')) return std::string(text.substr(prefix.size()));
+        if (!std::exchange(toldOfRelativeComspec, true))
+            sayOnStandardError("COMSPEC is no absolute path, so the interpreter beside this program is used");
+        break;
     }
     return programFolder() + "COMMAND.COM";
 }

@@ -57,6 +57,8 @@ void takeOverConsole(const ProgramInfo& info);
 void takeBackConsole();
 // How long an idle pollKey waits for a key at most before it returns empty.
 extern const std::chrono::milliseconds idleWaitLimit;
+// One line on standard error, "MODULE: what".
+void sayOnStandardError(std::string_view what);
 // One line on standard error and exit status 1: the program cannot start.
 [[noreturn]] void failToStart(std::string_view what);
 // A new run of empty polls begins: after a key is taken, and after a child
