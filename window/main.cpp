@@ -121,14 +121,16 @@ struct Session {
 };
 
 // The title names the house being played (it changes nothing the game does)
-// and, for a while, tells a player who started the game from a menu, with no
-// terminal to read, what a window key did.
+// and tells a player who started the game from a menu, with no terminal to
+// read, what a window key did (for a while) and that a program cannot start
+// (while that lasts).
 void updateTitle(Session& session, Clock::time_point now) {
     if (session.noticeUntil != Clock::time_point{} && now >= session.noticeUntil) {
         session.notice.clear();
         session.noticeUntil = {};
     }
     std::string title = windowTitleFor(innermostProgram(*session.console));
+    if (const std::string failed = failedStartNotice(*session.console); !failed.empty()) title += ": " + failed;
     if (!session.notice.empty()) title += ": " + session.notice;
     if (title == session.title) return;
     SDL_SetWindowTitle(session.view.window, title.c_str());

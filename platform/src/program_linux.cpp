@@ -114,6 +114,7 @@ const std::chrono::milliseconds idleWaitLimit{10};
 void startProgram(const ProgramInfo& info, int, char**) {
     ProgramState& state = programState();
     state.moduleName = info.moduleName;
+    takeRetryMark(state);
     occupyClosedStandardDescriptors();
     auto path = runningProgramPath();
     if (!path) failToStart(path.error());
@@ -139,6 +140,7 @@ void runProgramAndWait(std::string_view command, Where where) {
     ProgramState& state = programState();
     std::string argumentText = command.empty() ? std::string() : "/C " + std::string(command);
     std::string interpreter = interpreterPath();
+    const ChildStart start = prepareChildStart(command);
 
     // The child gets the break-key setting found at start. This program keeps
     // ignoring SIGINT while it waits: a Ctrl-C at the terminal reaches the
@@ -162,6 +164,8 @@ void runProgramAndWait(std::string_view command, Where where) {
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    noteChildEnd(command, start,
+                 {WIFEXITED(status) ? WEXITSTATUS(status) : 0, WIFSIGNALED(status) ? WTERMSIG(status) : 0});
     restartIdleWatch(state);
     takeBackConsole();
 }

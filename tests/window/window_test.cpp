@@ -961,6 +961,42 @@ TEST_F(WindowTest, InstalledGameStartsFromItsCommandInItsWindow) {
     }
 }
 
+// An install that lacks GLT2: winning house 1 cannot start it. The window
+// says so in its title while it lasts, standard error gets one line, the
+// processor stays idle while house 1 waits to try again, and a close still
+// ends everything.
+TEST_F(WindowTest, AHouseThatCannotStartIsSaidOnceAndTheProcessorStaysIdle) {
+    const std::string prefix = folder_.file("prefix");
+    ASSERT_TRUE(commandOutput({GLT_CMAKE, "--install", GLT_BUILD_DIR, "--prefix", prefix}));
+    ASSERT_TRUE(std::filesystem::remove(prefix + "/libexec/glimmerthief/GLT2"));
+    ASSERT_GT(start({prefix + "/bin/glimmerthief"}, windowEnvironment({"COMSPEC"})), 0);
+    windowId_ = findWindow();
+    ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
+    auto title = [&] { return commandOutput({"xdotool", "getwindowname", windowId_}).value_or(""); };
+    ASSERT_TRUE(pressKeys(windowId_, "space space space space"));
+    ASSERT_TRUE(waitUntil([&] { return title() == "Glimmerthief - house 1\n"; }, 5000ms)) << title();
+    std::vector<pid_t> children = childrenOf(window_->pid());
+    ASSERT_EQ(children.size(), 1u);
+    const pid_t house1 = children.front();
+    std::string keys;
+    for (char key : winningWalk(level1)) keys += std::string(keys.empty() ? "" : " ") + key;
+    ASSERT_TRUE(pressKeys(windowId_, keys));
+
+    EXPECT_TRUE(waitUntil([&] { return title() == "Glimmerthief - house 1: GLT2 did not start; trying again\n"; }, 5000ms))
+        << title();
+    const auto busyBefore = processorTimeWithEndedChildren(house1);
+    std::this_thread::sleep_for(2s);
+    const auto busy = processorTimeWithEndedChildren(house1) - busyBefore;
+    std::printf("2 s of failed starts: %lld ms of the processor\n", static_cast<long long>(busy.count()));
+    EXPECT_LT(busy, 300ms);
+    EXPECT_EQ(readFile(errors_).substr(0, 2000), "COMMAND.COM: GLT2.exe: no such program\n");
+
+    ASSERT_TRUE(closeWindow(windowId_));
+    EXPECT_EQ(window_->wait(2000ms), 0);
+    EXPECT_TRUE(waitUntil([&] { return processGone(house1); }, 1000ms));
+    ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 3000ms));
+}
+
 }  // namespace
 
 // Without a display the window says how to play headless and starts nothing.
