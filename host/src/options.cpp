@@ -71,9 +71,13 @@ std::string innermostProgram(const ConsoleMemory& console) {
 }
 
 std::string failedStartNotice(const ConsoleMemory& console) {
-    if (console.failedStarts.load(std::memory_order_acquire) == 0) return {};
+    const std::uint32_t failed = console.failedStarts.load(std::memory_order_acquire);
+    if (failed == 0) return {};
     std::string name = unpackedName(console.failedProgram.load(std::memory_order_relaxed));
-    return (name.empty() ? std::string("a program") : name) + " did not start; trying again";
+    if (name.empty()) name = "a program";
+    // A program that is run once (the intro) is never tried again; one whose
+    // start failed twice is.
+    return name + (failed == 1 ? " did not start" : " did not start; trying again");
 }
 
 std::string windowTitleFor(std::string_view program) {
