@@ -36,7 +36,8 @@ inline constexpr const char* consoleVariable = "GLT_CONSOLE";
 inline constexpr const char* parentVariable = "GLT_PARENT";
 // Set by a parent for a start that repeats one which failed (see
 // ConsoleMemory::failedStarts): the first start said why, so a failure to
-// start is not said again. Also there when the console cannot be attached.
+// start is not said again. In the environment, not the console, so that a
+// child that cannot attach the console still finds it.
 inline constexpr const char* retryVariable = "GLT_START_RETRY";
 
 enum class DisplayMode : std::uint32_t { Text40 = 0, Text80 = 1, Graphics = 2 };
