@@ -160,7 +160,8 @@ TEST(ChainFaults, AChildThatCannotStartIsSaidOnceAndStartedAgainAfterAGrowingPau
     // 0, 0.25, 0.75 and 1.75 s after the win; a busy machine may make it fewer.
     EXPECT_GE(starts, 2u);
     EXPECT_LE(starts, 5u);
-    EXPECT_LT(busy, 300ms);
+    // Each start costs a few ms (some 35 ms under a sanitizer); the loop cost a whole core.
+    EXPECT_LT(busy, 600ms);
     const std::string said = level.errors();
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said.substr(0, 2000);
     EXPECT_TRUE(said.starts_with("GLT3: ")) << said.substr(0, 2000);
