@@ -23,7 +23,9 @@
 #include "window/keys.h"
 #include "window/screenshot.h"
 #include "window/trace.h"
+#include "window/video_choice.h"
 #include "window/view.h"
+#include "window/wayland.h"
 #include "window/x11_errors.h"
 #include "window/wake.h"
 
@@ -266,15 +268,9 @@ int main(int argc, char** argv) {
     }
     catchStopSignals();
 
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    bool hasX11 = x11 != nullptr && *x11 != '\0';
-    bool hasWayland = wayland != nullptr && *wayland != '\0';
-    if (!hasX11 && !hasWayland) noDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
-    // Only a desktop that is there: SDL would otherwise settle for an
-    // invisible off-screen window when the named display cannot be reached.
-    // SDL_VIDEODRIVER in the environment still wins.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, hasX11 && hasWayland ? "x11,wayland" : hasX11 ? "x11" : "wayland");
+    const VideoChoice video = chooseVideoDriver();
+    if (!video.displayNamed) noDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, video.drivers.c_str());
     watchX11Errors();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) noDisplay(SDL_GetError());
     // The game has no use for the mouse: its events never reach the queue.
@@ -287,6 +283,7 @@ int main(int argc, char** argv) {
 
     Trace trace;
     if (!openTrace(trace, error)) failToStart(session.view, "cannot write the trace " + error);
+    traceVideo(trace, SDL_GetCurrentVideoDriver(), video.why);
     auto console = HostConsole::create();
     if (!console) failToStart(session.view, console.error());
     ConsoleMemory& memory = console->memory();
@@ -301,6 +298,7 @@ int main(int argc, char** argv) {
     auto child = startInConsole(*console, launch);
     if (!child) failToStart(session.view, child.error());
     watchWindow(session.view.window, [&](const std::string& why) { endAfterDisplayTrouble(memory, *child, why); });
+    watchWaylandConnection(session.view.window);
     SDL_StartTextInput();
 
     if (!startWakers(session.wakers, memory, child->endDescriptor(), error)) failToStart(session.view, error);
@@ -342,6 +340,8 @@ int main(int argc, char** argv) {
         feedTick(session.keys, Clock::now());
         updateTitle(session, Clock::now());
         if (const std::string trouble = displayTrouble(); !trouble.empty()) endAfterDisplayTrouble(memory, *child, trouble);
+        // A compositor that went away also sends SDL's quit: it is no close by the player.
+        if (const std::string trouble = waylandTrouble(); !trouble.empty()) endAfterDisplayTrouble(memory, *child, trouble);
     }
     stopWakers(session.wakers);
     closeTrace(trace);
