@@ -20,6 +20,7 @@
 
 #include "host/host.h"
 #include "platform/descriptors.h"
+#include "window/gamepad.h"
 #include "window/keys.h"
 #include "window/screenshot.h"
 #include "window/trace.h"
@@ -110,6 +111,7 @@ struct Session {
     View view;
     ConsoleMemory* console = nullptr;
     KeyFeed keys;
+    Gamepads gamepads;
     Wakers wakers;
     bool quit = false;
     bool ended = false;
@@ -170,6 +172,7 @@ bool isFullScreenToggle(const SDL_KeyboardEvent& key) {
 }
 
 void handleEvent(Session& session, const SDL_Event& event, bool blinkOn) {
+    if (handleGamepadEvent(session.gamepads, session.keys, event, Clock::now())) return;
     if (event.type == session.wakers.changedEvent) {
         takeChange(session.wakers);
         return;
@@ -215,10 +218,12 @@ void handleEvent(Session& session, const SDL_Event& event, bool blinkOn) {
 }
 
 // How long the window may sleep: until the next blink of blinking text, a
-// key's press is due to be counted or a notice in the title ends; -1 for as
-// long as nothing comes.
+// key's press is due to be counted or a held control to repeat, the pads
+// are to be read or a notice in the title ends; -1 for as long as nothing
+// comes.
 int sleepMs(const Session& session, Clock::time_point started, Clock::time_point now) {
     std::optional<Clock::time_point> due = feedTickDue(session.keys);
+    if (const auto pads = gamepadsDue(session.gamepads)) due = due ? std::min(*due, *pads) : *pads;
     if (session.noticeUntil != Clock::time_point{}) due = due ? std::min(*due, session.noticeUntil) : session.noticeUntil;
     if (showsBlinkingText(*session.console)) {
         const auto blinks = (now - started) / blinkHalfPeriod + 1;
@@ -300,6 +305,7 @@ int main(int argc, char** argv) {
     watchWindow(session.view.window, [&](const std::string& why) { endAfterDisplayTrouble(memory, *child, why); });
     watchWaylandConnection(session.view.window);
     SDL_StartTextInput();
+    startGamepads(session.gamepads);
 
     if (!startWakers(session.wakers, memory, child->endDescriptor(), error)) failToStart(session.view, error);
 
@@ -337,6 +343,7 @@ int main(int argc, char** argv) {
             do handleEvent(session, event, blinkOn);
             while (SDL_PollEvent(&event) != 0);
         }
+        readGamepads(session.gamepads, Clock::now());
         feedTick(session.keys, Clock::now());
         updateTitle(session, Clock::now());
         if (const std::string trouble = displayTrouble(); !trouble.empty()) endAfterDisplayTrouble(memory, *child, trouble);
@@ -344,6 +351,7 @@ int main(int argc, char** argv) {
         if (const std::string trouble = waylandTrouble(); !trouble.empty()) endAfterDisplayTrouble(memory, *child, trouble);
     }
     stopWakers(session.wakers);
+    stopGamepads(session.gamepads);
     closeTrace(trace);
     closeView(session.view);
     SDL_Quit();
