@@ -17,7 +17,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-class GamepadTest : public ::testing::Test {
+class WindowGamepadTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -128,7 +128,7 @@ protected:
     std::vector<SDL_Joystick*> handles_;
 };
 
-TEST_F(GamepadTest, EachButtonAndDirectionIsTheKeyItStandsFor) {
+TEST_F(WindowGamepadTest, EachButtonAndDirectionIsTheKeyItStandsFor) {
     SDL_Joystick* pad = attach();
     ASSERT_NE(pad, nullptr) << SDL_GetError();
     struct Case {
@@ -183,7 +183,7 @@ TEST_F(GamepadTest, EachButtonAndDirectionIsTheKeyItStandsFor) {
 
 // Held, a control repeats as a held key does; let go, it stops. Only the
 // control pushed last repeats.
-TEST_F(GamepadTest, AHeldControlRepeatsUntilLetGo) {
+TEST_F(WindowGamepadTest, AHeldControlRepeatsUntilLetGo) {
     SDL_Joystick* pad = attach();
     ASSERT_NE(pad, nullptr) << SDL_GetError();
     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_PRESSED);
@@ -219,7 +219,7 @@ TEST_F(GamepadTest, AHeldControlRepeatsUntilLetGo) {
 
 // A pad plugged in while the game runs walks at once; pulled out while a
 // direction is held, the walk stops; another pad plugged in then walks.
-TEST_F(GamepadTest, PadsPluggedInAndOutMidGame) {
+TEST_F(WindowGamepadTest, PadsPluggedInAndOutMidGame) {
     run(200ms);
     SDL_Joystick* first = attach();
     ASSERT_NE(first, nullptr) << SDL_GetError();

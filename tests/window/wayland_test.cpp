@@ -161,7 +161,7 @@ TEST_P(WestonTest, ThePictureFillsTheWindowSharpAndFullScreenTheOutput) {
 
 // House 2: keys walk the robber one cell, and the house's floor fills the
 // window in both scales, twice as many pixels each way at scale 2.
-TEST(WestonHouse, KeysWalkAndTheFloorAtScaleTwoIsTwiceItsSizeAtScaleOne) {
+TEST(WindowOnWestonHouse, KeysWalkAndTheFloorAtScaleTwoIsTwiceItsSizeAtScaleOne) {
     const std::string missing = NestedWeston::missing();
     if (!missing.empty()) GTEST_SKIP() << "needs " << missing << " (scripts/packages.sh installs them)";
     std::vector<Box> floors;
@@ -236,7 +236,7 @@ TEST_P(WestonTest, ALostCompositorEndsTheChainWithOneLineAndStatusOne) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scale, WestonTest, ::testing::Values(1, 2),
+INSTANTIATE_TEST_SUITE_P(WindowOnWeston, WestonTest, ::testing::Values(1, 2),
                          [](const ::testing::TestParamInfo<int>& info) { return "Scale" + std::to_string(info.param); });
 
 // Which of X11 and Wayland the window takes, as its trace says, on an X
