@@ -288,15 +288,19 @@ stop_weston() { kill "$weston" 2>/dev/null || true; wait "$weston" 2>/dev/null |
 if command -v weston >/dev/null && command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   on_weston=(env -u DISPLAY WAYLAND_DISPLAY=glt-figures XDG_RUNTIME_DIR="$work/runtime")
   weston_cmd="weston --backend=x11-backend.so --width=1280 --height=1024 --scale=S --use-pixman in Xvfb; GLT_WINDOW_TRACE=FILE glt-window $bin/GLT2 with WAYLAND_DISPLAY only; xdotool key --delay 40 d a ... into Weston's window"
+  # Each window on a Weston of its own: desktop-shell gives the keyboard
+  # to a window that appears, but not always to the second one.
   for scale in 1 2; do
-    start_weston "$scale"
     echo "the window under Weston at scale $scale ($photons keys)..." >&2
+    start_weston "$scale"
     measure_window - "${on_weston[@]}" "$bin/glt-window" "$bin/GLT2"
+    stop_weston
     g_med=$p_med g_p99=$p_p99 g_count=$p_count g_kib=$w_kib
     g_steps="$(fmt "$f_convert") / $(fmt "$f_scale") / $(fmt "$f_present")"
+    start_weston "$scale"
     measure_window - "${on_weston[@]}" "$bench/glt-bare-window" 960 720 opengl
-    b_med=$p_med b_p99=$p_p99 b_kib=$w_kib
     stop_weston
+    b_med=$p_med b_p99=$p_p99 b_kib=$w_kib
     p_ratio=$(ratio "$g_med" "$b_med")
     label="Weston at scale $scale, 960x720 window ($((960 * scale))x$((720 * scale)) pixels)"
     row "key to photon under $label, median" "$(fmt "$g_med" 2)" ms "$p_ratio" "bare SDL window $(fmt "$b_med" 2) ms" "<= 1.5x" "$(below "$p_ratio" 1.5001)" "$weston_cmd   # $g_count keys; baseline: glt-bare-window 960 720 opengl on the same Weston"
