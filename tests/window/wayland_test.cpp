@@ -107,7 +107,9 @@ protected:
 
     std::optional<Picture> shot() { return screenshot(weston_->outputWindow(), folder_.file("shot.png")); }
     // Waits until a screenshot of the output passes the check.
-    bool shows(const std::function<bool(const Picture&)>& check, std::chrono::milliseconds limit = 5000ms) {
+    // Generous: a screenshot of a scale-2 output is 5 million pixels, and the
+    // sanitizer build runs these too.
+    bool shows(const std::function<bool(const Picture&)>& check, std::chrono::milliseconds limit = 20000ms) {
         return waitUntil([&] {
             auto picture = shot();
             return picture && check(*picture);
@@ -186,7 +188,7 @@ TEST(WindowOnWestonHouse, KeysWalkAndTheFloorAtScaleTwoIsTwiceItsSizeAtScaleOne)
             start = robber(*p);
             // The house's 32 cells across take up 320 of the picture's 480 (at scale 1) columns of three.
             return floor && start && floor->width() > 900 * s / 2;
-        }, 5000ms)) << readFile(folder.file("err"));
+        }, 20000ms)) << readFile(folder.file("err"));
         floors.push_back(*floor);
         ASSERT_TRUE(typeInto(weston.outputWindow(), "key d"));
         // One cell of 10 of the screen's 320 pixels to the right.
@@ -195,7 +197,7 @@ TEST(WindowOnWestonHouse, KeysWalkAndTheFloorAtScaleTwoIsTwiceItsSizeAtScaleOne)
             auto p = screenshot(weston.outputWindow(), folder.file("shot.png"));
             moved = p ? robber(*p) : std::nullopt;
             return moved && moved->x0 == start->x0 + 30 * s;
-        }, 5000ms)) << sizeText(start) << " to " << sizeText(moved);
+        }, 20000ms)) << sizeText(start) << " to " << sizeText(moved);
         window.signal(SIGTERM);
         EXPECT_EQ(window.wait(5000ms), 0);
     }
@@ -221,14 +223,14 @@ TEST_P(WestonTest, ALostCompositorEndsTheChainWithOneLineAndStatusOne) {
             for (const auto& line : readLines(output_))
                 if (line.starts_with("pid ")) chain.push_back(std::stoi(line.substr(4)));
             return chain.size() == 2;
-        }, 5000ms)) << readFile(errors_);
+        }, 10000ms)) << readFile(errors_);
         ASSERT_TRUE(waitUntil([&] { return readFile(trace_).starts_with("video wayland"); }, 5000ms));
         weston_->end(how);
-        EXPECT_EQ(window_->wait(5000ms), 1);
+        EXPECT_EQ(window_->wait(10000ms), 1);
         const std::string errors = readFile(errors_);
         EXPECT_EQ(errors, "glt-window: lost the connection to the Wayland compositor " + weston_->socket() +
                               "; every program of the game is ended\n");
-        for (pid_t pid : chain) EXPECT_TRUE(waitUntil([&] { return processGone(pid); }, 1000ms)) << pid;
+        for (pid_t pid : chain) EXPECT_TRUE(waitUntil([&] { return processGone(pid); }, 3000ms)) << pid;
         const auto lines = readLines(output_);
         const auto inner = std::find(lines.begin(), lines.end(), "end keylog");
         const auto outer = std::find(lines.begin(), lines.end(), "end chain");
@@ -285,7 +287,7 @@ TEST(WindowBackend, WaylandWhereItsCompositorDecoratesTheWindowElseX11AndSdlVide
         EXPECT_TRUE(waitUntil([&] {
             said = std::filesystem::exists(trace) ? readFile(trace) : "";
             return said.find('\n') != std::string::npos;
-        }, 5000ms)) << readFile(folder.file("err"));
+        }, 10000ms)) << readFile(folder.file("err"));
         EXPECT_TRUE(said.starts_with(c.said)) << said;
         window.signal(SIGTERM);
         EXPECT_EQ(window.wait(5000ms), 0);
