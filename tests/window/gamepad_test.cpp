@@ -3,6 +3,7 @@
 // in it and says every key text that pollKey gives it. SDL's dummy video
 // driver stands in for a display.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <memory>

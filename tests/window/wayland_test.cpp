@@ -8,9 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
-#include <thread>
 
-#include "tests/support/house.h"
 #include "tests/support/weston.h"
 #include "tests/window/x_session.h"
 
