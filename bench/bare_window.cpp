@@ -2,7 +2,8 @@
 // do to answer a key, the baseline of the game window's key to photon. Each
 // key-down redraws the whole window (black, and a square whose colour
 // changes) and presents it: through the window's own surface, as the game's
-// window draws without a GPU, or through the SDL renderer named (with vsync).
+// window draws on X11 without a GPU, or through the SDL renderer named (with
+// vsync), as it draws on Wayland, where SDL has no such surface.
 // Esc or closing the window ends it. GLT_WINDOW_TRACE=FILE logs each key and
 // each presented frame as the game's window does.
 #include <SDL.h>
@@ -56,8 +57,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     Bare bare;
+    // In the output's pixels at any scale, as the game's window draws.
     bare.window = SDL_CreateWindow("glt-bare-window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                   height, 0);
+                                   height, SDL_WINDOW_ALLOW_HIGHDPI);
     if (bare.window != nullptr && how != "surface") {
         bare.renderer = SDL_CreateRenderer(bare.window, -1, SDL_RENDERER_PRESENTVSYNC);
     }

@@ -144,6 +144,16 @@ struct KeyMeaning {
 };
 KeyMeaning meaningOfKeyDown(const KeyDown& key);
 
+// What a gamepad's controls are for the game: the d-pad and the left stick
+// walk as w a s d; A and Start are Space, B and Back are Esc.
+enum class PadControl : std::uint8_t { Up, Down, Left, Right, Confirm, Cancel };
+KeyEntry padKeyEntry(PadControl control);
+// Where a stick points, from its axes (-1 to 1, left and up negative): along
+// the axis pushed further, once past half way. A direction held stays until
+// the stick is back within a quarter of the way, so that a stick resting
+// near half way does not walk a cell at every tremble.
+std::optional<PadControl> stickDirection(float x, float y, std::optional<PadControl> held);
+
 // Feeds a real keyboard's key-downs and text into a console. The press of a
 // character key is counted once its text is in the ring, or after a short
 // grace when no text comes (an input method may deliver it a little late).
@@ -161,12 +171,20 @@ struct KeyFeed {
     // Set after a key-down that was taken as a key of its own (Alt+letter,
     // Ctrl+digit, ...): the text event that may follow it is not typed.
     bool swallowText = false;
+    // The gamepad control held last, which repeats, and when it next does.
+    std::optional<PadControl> padHeld;
+    std::chrono::steady_clock::time_point padRepeatAt{};
 };
 void feedKeyDown(KeyFeed& feed, const KeyDown& key);
 void feedText(KeyFeed& feed, std::string_view text);
-// Counts pending presses whose text never came.
+// A gamepad control pushed: its key entry at once, as a key's, and while it
+// is held, again as a held key repeats on a PC (after half a second, then
+// about eleven a second). Only the control pushed last repeats.
+void feedPadDown(KeyFeed& feed, PadControl control, std::chrono::steady_clock::time_point now);
+void feedPadUp(KeyFeed& feed, PadControl control);
+// Counts pending presses whose text never came, and repeats a held control.
 void feedTick(KeyFeed& feed, std::chrono::steady_clock::time_point now);
-// When feedTick next has a press to count; nullopt while none is pending.
+// When feedTick next has something to do; nullopt while nothing is pending.
 std::optional<std::chrono::steady_clock::time_point> feedTickDue(const KeyFeed& feed);
 // A key the host keeps for itself (full screen, a screenshot): its press is
 // counted (it ends a pause), but it gives no entry, and the text it may

@@ -27,12 +27,14 @@ bench=$build/bench/bin
 
 work=$(mktemp -d)
 xserver=
+weston=
 window=
 wpid=
 cleanup() {
   # glt-window's own stop signal ends the chain it runs.
   [ -n "$wpid" ] && kill "$wpid" 2>/dev/null || true
   [ -n "$window" ] && wait "$window" 2>/dev/null || true
+  [ -n "$weston" ] && kill "$weston" 2>/dev/null || true
   [ -n "$xserver" ] && kill "$xserver" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -163,7 +165,9 @@ chain_kib=$(value chain_peak_kib "$work/chain" | cut -d. -f1)
 # turn, 40 ms apart, pairing each key of the trace with the first frame that
 # shows a change, and reads its peak memory. Sets w_wakes, w_idle, p_med,
 # p_p99, p_count, w_kib, and the median steps of those frames in us:
-# f_convert, f_scale, f_present.
+# f_convert, f_scale, f_present. With key_window set (Weston's output), the
+# keys go there and the window is left at its size.
+key_window=
 measure_window() {
   local size=$1
   shift
@@ -176,7 +180,12 @@ measure_window() {
     [ -n "$wpid" ] && break
     sleep 0.05
   done
-  id=$(timeout 10 xdotool search --sync --pid "$wpid" | head -1)
+  if [ -n "$key_window" ]; then
+    id=$key_window
+    sleep 1  # until the window shows
+  else
+    id=$(timeout 10 xdotool search --sync --pid "$wpid" | head -1)
+  fi
   [ "$size" != - ] && xdotool windowsize --sync "$id" "${size%x*}" "${size#*x}"
   xdotool windowfocus --sync "$id"
   sleep 1
@@ -255,6 +264,52 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   row "whole chain: four levels and the window" "$(mib "$total_kib")" MiB "$(ratio "$total_kib" "$base_kib")" "4 trivial + bare SDL window $(mib "$base_kib") MiB" "< 80 MiB" "$(below "$total_kib" 81920)" "$chain_cmd (VmHWM of GLT1-GLT4 summed), plus glt-window's peak at 960x720"
 else
   echo "no Xvfb or xdotool: the window's figures are skipped" >&2
+fi
+
+# ---- The window on Wayland: Weston's X11 backend nested in an Xvfb of the
+# output's size, at scale 1 and 2, keys typed into Weston's seat, against
+# the bare SDL window on the same compositor. There SDL has no window
+# surface of its own: both draw through SDL's default renderer (OpenGL,
+# drawn in software without a GPU).
+start_weston() {
+  start_xserver "$((1280 * $1))x$((1024 * $1))"
+  mkdir -p -m 700 "$work/runtime"
+  XDG_RUNTIME_DIR=$work/runtime weston --backend=x11-backend.so --width=1280 --height=1024 --scale="$1" \
+    --use-pixman --idle-time=0 --no-config --socket=glt-figures >"$work/weston.log" 2>&1 &
+  weston=$!
+  key_window=
+  for _ in $(seq 200); do
+    [ -S "$work/runtime/glt-figures" ] && key_window=$(xdotool search --class '^Weston Compositor$' 2>/dev/null | head -1)
+    [ -n "$key_window" ] && break
+    sleep 0.05
+  done
+}
+stop_weston() { kill "$weston" 2>/dev/null || true; wait "$weston" 2>/dev/null || true; weston= key_window=; stop_xserver; }
+if command -v weston >/dev/null && command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+  on_weston=(env -u DISPLAY WAYLAND_DISPLAY=glt-figures XDG_RUNTIME_DIR="$work/runtime")
+  weston_cmd="weston --backend=x11-backend.so --width=1280 --height=1024 --scale=S --use-pixman in Xvfb; GLT_WINDOW_TRACE=FILE glt-window $bin/GLT2 with WAYLAND_DISPLAY only; xdotool key --delay 40 d a ... into Weston's window"
+  # Each window on a Weston of its own: desktop-shell gives the keyboard
+  # to a window that appears, but not always to the second one.
+  for scale in 1 2; do
+    echo "the window under Weston at scale $scale ($photons keys)..." >&2
+    start_weston "$scale"
+    measure_window - "${on_weston[@]}" "$bin/glt-window" "$bin/GLT2"
+    stop_weston
+    g_med=$p_med g_p99=$p_p99 g_count=$p_count g_kib=$w_kib
+    g_steps="$(fmt "$f_convert") / $(fmt "$f_scale") / $(fmt "$f_present")"
+    start_weston "$scale"
+    measure_window - "${on_weston[@]}" "$bench/glt-bare-window" 960 720 opengl
+    stop_weston
+    b_med=$p_med b_p99=$p_p99 b_kib=$w_kib
+    p_ratio=$(ratio "$g_med" "$b_med")
+    label="Weston at scale $scale, 960x720 window ($((960 * scale))x$((720 * scale)) pixels)"
+    row "key to photon under $label, median" "$(fmt "$g_med" 2)" ms "$p_ratio" "bare SDL window $(fmt "$b_med" 2) ms" "<= 1.5x" "$(below "$p_ratio" 1.5001)" "$weston_cmd   # $g_count keys; baseline: glt-bare-window 960 720 opengl on the same Weston"
+    row "  99th percentile" "$(fmt "$g_p99" 2)" ms "$(ratio "$g_p99" "$b_p99")" "bare SDL window $(fmt "$b_p99" 2) ms" "-" "-" "$weston_cmd"
+    row "  that frame: convert / scale / present, median" "$g_steps" us "-" "-" "-" "-" "the trace's frame lines (ns of each step)"
+    row "glt-window under Weston at scale $scale, peak resident" "$(mib "$g_kib")" MiB "$(ratio "$g_kib" "$b_kib")" "bare SDL window $(mib "$b_kib") MiB" "-" "-" "/usr/bin/time -v glt-window $bin/GLT2 (Weston, scale $scale)"
+  done
+else
+  echo "no weston: the window's figures under Wayland are skipped" >&2
 fi
 row "four level programs loaded (headless)" "$(fmt "$(awk -v a="$chain_kib" 'BEGIN { print a / 1024 }')" 1)" MiB "$(ratio "$chain_kib" "$((4 * trivial_kib))")" "4 trivial $(fmt "$(awk -v a="$((4 * trivial_kib))" 'BEGIN { print a / 1024 }')" 1) MiB" "-" "-" "$chain_cmd   # VmHWM of GLT1-GLT4 summed"
 

@@ -21,10 +21,13 @@
 #include "host/host.h"
 #include "host/shown_text.h"
 #include "platform/descriptors.h"
+#include "window/gamepad.h"
 #include "window/keys.h"
 #include "window/screenshot.h"
 #include "window/trace.h"
+#include "window/video_choice.h"
 #include "window/view.h"
+#include "window/wayland.h"
 #include "window/x11_errors.h"
 #include "window/wake.h"
 
@@ -111,6 +114,7 @@ struct Session {
     View view;
     ConsoleMemory* console = nullptr;
     KeyFeed keys;
+    Gamepads gamepads;
     Wakers wakers;
     bool quit = false;
     bool ended = false;
@@ -174,6 +178,7 @@ bool isFullScreenToggle(const SDL_KeyboardEvent& key) {
 }
 
 void handleEvent(Session& session, const SDL_Event& event, bool blinkOn) {
+    if (handleGamepadEvent(session.gamepads, session.keys, event, Clock::now())) return;
     if (event.type == session.wakers.changedEvent) {
         takeChange(session.wakers);
         return;
@@ -219,10 +224,12 @@ void handleEvent(Session& session, const SDL_Event& event, bool blinkOn) {
 }
 
 // How long the window may sleep: until the next blink of blinking text, a
-// key's press is due to be counted or a notice in the title ends; -1 for as
-// long as nothing comes.
+// key's press is due to be counted or a held control to repeat, the pads
+// are to be read or a notice in the title ends; -1 for as long as nothing
+// comes.
 int sleepMs(const Session& session, Clock::time_point started, Clock::time_point now) {
     std::optional<Clock::time_point> due = feedTickDue(session.keys);
+    if (const auto pads = gamepadsDue(session.gamepads)) due = due ? std::min(*due, *pads) : *pads;
     if (session.noticeUntil != Clock::time_point{}) due = due ? std::min(*due, session.noticeUntil) : session.noticeUntil;
     if (showsBlinkingText(*session.console)) {
         const auto blinks = (now - started) / blinkHalfPeriod + 1;
@@ -272,15 +279,9 @@ int main(int argc, char** argv) {
     }
     catchStopSignals();
 
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    bool hasX11 = x11 != nullptr && *x11 != '\0';
-    bool hasWayland = wayland != nullptr && *wayland != '\0';
-    if (!hasX11 && !hasWayland) noDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
-    // Only a desktop that is there: SDL would otherwise settle for an
-    // invisible off-screen window when the named display cannot be reached.
-    // SDL_VIDEODRIVER in the environment still wins.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, hasX11 && hasWayland ? "x11,wayland" : hasX11 ? "x11" : "wayland");
+    const VideoChoice video = chooseVideoDriver();
+    if (!video.displayNamed) noDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, video.drivers.c_str());
     watchX11Errors();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) noDisplay(SDL_GetError());
     // The game has no use for the mouse: its events never reach the queue.
@@ -293,6 +294,7 @@ int main(int argc, char** argv) {
 
     Trace trace;
     if (!openTrace(trace, error)) failToStart(session.view, "cannot write the trace " + error);
+    traceVideo(trace, SDL_GetCurrentVideoDriver(), video.why);
     auto console = HostConsole::create();
     if (!console) failToStart(session.view, console.error());
     ConsoleMemory& memory = console->memory();
@@ -307,7 +309,9 @@ int main(int argc, char** argv) {
     auto child = startInConsole(*console, launch);
     if (!child) failToStart(session.view, child.error());
     watchWindow(session.view.window, [&](const std::string& why) { endAfterDisplayTrouble(memory, *child, why); });
+    watchWaylandConnection(session.view.window);
     SDL_StartTextInput();
+    startGamepads(session.gamepads);
 
     if (!startWakers(session.wakers, memory, child->endDescriptor(), error)) failToStart(session.view, error);
 
@@ -345,11 +349,15 @@ int main(int argc, char** argv) {
             do handleEvent(session, event, blinkOn);
             while (SDL_PollEvent(&event) != 0);
         }
+        readGamepads(session.gamepads, Clock::now());
         feedTick(session.keys, Clock::now());
         updateTitle(session, Clock::now());
         if (const std::string trouble = displayTrouble(); !trouble.empty()) endAfterDisplayTrouble(memory, *child, trouble);
+        // A compositor that went away also sends SDL's quit: it is no close by the player.
+        if (const std::string trouble = waylandTrouble(); !trouble.empty()) endAfterDisplayTrouble(memory, *child, trouble);
     }
     stopWakers(session.wakers);
+    stopGamepads(session.gamepads);
     closeTrace(trace);
     closeView(session.view);
     SDL_Quit();

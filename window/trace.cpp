@@ -39,6 +39,11 @@ void traceKey(Trace& trace, std::uint32_t changes) {
     std::fprintf(trace.file, "key %" PRId64 " %" PRIu32 "\n", monotonicNanoseconds(), changes);
 }
 
+void traceVideo(Trace& trace, const char* driver, const std::string& why) {
+    if (trace.file == nullptr) return;
+    std::fprintf(trace.file, "video %s: %s\n", driver != nullptr ? driver : "none", why.c_str());
+}
+
 void traceFrame(Trace& trace, std::uint32_t changes, const FrameCost& cost) {
     if (trace.file == nullptr) return;
     std::fprintf(trace.file, "frame %" PRId64 " %" PRIu32 " %" PRId64 " %" PRId64 " %" PRId64 "\n",

@@ -26,5 +26,7 @@ bool openTrace(Trace& trace, std::string& error);
 // showing <changes> was presented, its steps having taken that many ns.
 // Times are CLOCK_MONOTONIC nanoseconds.
 void traceKey(Trace& trace, std::uint32_t changes);
+// "video <driver>: <why>": the video driver SDL uses, and why it was chosen.
+void traceVideo(Trace& trace, const char* driver, const std::string& why);
 void traceFrame(Trace& trace, std::uint32_t changes, const FrameCost& cost);
 void closeTrace(Trace& trace);

@@ -99,6 +99,18 @@ bool outputSize(View& view, int& width, int& height) {
     return true;
 }
 
+// The drawing limit in the output's pixels. The screens' sizes are in the
+// units of window sizes, which on a Wayland output of scale 2 are two pixels
+// each way: the limit grows by what the window's pixels are to its size.
+SDL_Point limitInPixels(const View& view, int outputWidth, int outputHeight) {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(view.window, &width, &height);
+    if (width <= 0 || height <= 0) return view.limit;
+    return {static_cast<int>(static_cast<std::int64_t>(view.limit.x) * outputWidth / width),
+            static_cast<int>(static_cast<std::int64_t>(view.limit.y) * outputHeight / height)};
+}
+
 // The renderer's texture, at the picture's size; a new one is drawn whole.
 bool prepareTexture(View& view) {
     int width = 0;
@@ -228,7 +240,8 @@ bool drawView(View& view, const ConsoleMemory& console, bool blinkOn, FrameCost&
     int width = 0;
     int height = 0;
     if (!outputSize(view, width, height)) return false;
-    const Area drawn{0, 0, std::min(width, view.limit.x), std::min(height, view.limit.y)};
+    const SDL_Point cap = limitInPixels(view, width, height);
+    const Area drawn{0, 0, std::min(width, cap.x), std::min(height, cap.y)};
     const Area picture = fourByThree(drawn.width, drawn.height);
     if (size.width == 0 || picture.empty()) {
         if (!view.everything && view.shownSize.width == 0) return false;

@@ -22,7 +22,8 @@ struct View {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     SDL_Surface* surface = nullptr;  // the window surface drawn into last
-    // No drawing surface is larger than this (the largest screen's size).
+    // No window is larger than this (the largest screen's size, in the units
+    // of window sizes), nor any drawing surface larger than its pixels.
     SDL_Point limit{7680, 4320};
     Area picture;  // where the picture is, in the window
     Scaler scaler;

@@ -1,5 +1,7 @@
 // A real keyboard's key-downs and text as PC keyboard buffer entries.
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "host/host.h"
@@ -11,6 +13,13 @@ using Clock = std::chrono::steady_clock;
 // How long a character key's press waits for its text before it is counted
 // anyway.
 constexpr auto textGrace = std::chrono::milliseconds(20);
+// A PC keyboard's typematic as it starts: the delay before a held key
+// repeats, and the time between repeats (10.9 a second).
+constexpr auto repeatDelay = std::chrono::milliseconds(500);
+constexpr auto repeatEvery = std::chrono::milliseconds(92);
+// How far a stick must be pushed to point, and back to let go (of 1).
+constexpr float stickPushed = 0.5f;
+constexpr float stickReleased = 0.25f;
 
 constexpr KeyMeaning press{KeyKind::Press};
 constexpr KeyMeaning text{KeyKind::Text};
@@ -184,13 +193,58 @@ void feedText(KeyFeed& feed, std::string_view typed) {
     countPending(feed);
 }
 
+KeyEntry padKeyEntry(PadControl control) {
+    switch (control) {
+        case PadControl::Up: return *keyForCharacter('w');
+        case PadControl::Down: return *keyForCharacter('s');
+        case PadControl::Left: return *keyForCharacter('a');
+        case PadControl::Right: return *keyForCharacter('d');
+        case PadControl::Confirm: return *keyForCharacter(' ');
+        case PadControl::Cancel: return *keyForName("Esc");
+    }
+    return *keyForCharacter(' ');
+}
+
+std::optional<PadControl> stickDirection(float x, float y, std::optional<PadControl> held) {
+    const bool across = std::abs(x) >= std::abs(y);
+    const float along = across ? x : y;
+    if (std::abs(along) >= stickPushed) {
+        if (across) return along < 0 ? PadControl::Left : PadControl::Right;
+        return along < 0 ? PadControl::Up : PadControl::Down;
+    }
+    if (!held) return std::nullopt;
+    const float towards = *held == PadControl::Left ? -x : *held == PadControl::Right ? x
+                          : *held == PadControl::Up ? -y : y;
+    return towards > stickReleased ? held : std::nullopt;
+}
+
+void feedPadDown(KeyFeed& feed, PadControl control, Clock::time_point now) {
+    countPending(feed);
+    enter(feed, padKeyEntry(control));
+    pressWithoutEntry(*feed.console);
+    feed.padHeld = control;
+    feed.padRepeatAt = now + repeatDelay;
+}
+
+void feedPadUp(KeyFeed& feed, PadControl control) {
+    if (feed.padHeld == control) feed.padHeld.reset();
+}
+
 void feedTick(KeyFeed& feed, Clock::time_point now) {
     if (feed.pendingPresses > 0 && now - feed.pendingSince >= textGrace) countPending(feed);
+    if (feed.padHeld && now >= feed.padRepeatAt) {
+        enter(feed, padKeyEntry(*feed.padHeld));
+        pressWithoutEntry(*feed.console);
+        // From now: a late tick repeats once, never in a burst.
+        feed.padRepeatAt = now + repeatEvery;
+    }
 }
 
 std::optional<Clock::time_point> feedTickDue(const KeyFeed& feed) {
-    if (feed.pendingPresses == 0) return std::nullopt;
-    return feed.pendingSince + textGrace;
+    std::optional<Clock::time_point> due;
+    if (feed.pendingPresses > 0) due = feed.pendingSince + textGrace;
+    if (feed.padHeld) due = due ? std::min(*due, feed.padRepeatAt) : feed.padRepeatAt;
+    return due;
 }
 
 void feedHostKey(KeyFeed& feed) {

@@ -6,10 +6,10 @@
 
 using namespace std::chrono_literals;
 
-VirtualDisplay::VirtualDisplay() {
+VirtualDisplay::VirtualDisplay(const std::string& screen) {
     // -displayfd: the server picks a free display and writes its number.
     ProcessSetup setup;
-    setup.arguments = {"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"};
+    setup.arguments = {"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
     try {
         server_.emplace(startProcess(setup));
     } catch (const std::exception& failure) {

@@ -9,8 +9,9 @@
 
 class VirtualDisplay {
 public:
-    // Starts it; error() says why when it could not.
-    VirtualDisplay();
+    // Starts it with one screen of that size and depth; error() says why
+    // when it could not.
+    explicit VirtualDisplay(const std::string& screen = "1280x1024x24");
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;

@@ -1,0 +1,297 @@
+// glt-window on Wayland: under Weston, its X11 backend nested in an Xvfb of
+// the test's own, at output scale 1 and 2, with real keys typed into
+// Weston's seat and screenshots of its output. And the choice between X11
+// and Wayland when both are there.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "tests/support/weston.h"
+#include "tests/window/x_session.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1, y1 past the last pixel
+    int width() const { return x1 - x0; }
+    int height() const { return y1 - y0; }
+};
+
+// The smallest box holding every pixel of exactly that colour; nullopt for none.
+std::optional<Box> boxOf(const Picture& picture, Rgb colour) {
+    std::optional<Box> box;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            if (!(picture.at(x, y) == colour)) continue;
+            if (!box) box = Box{x, y, x + 1, y + 1};
+            box->x0 = std::min(box->x0, x);
+            box->y0 = std::min(box->y0, y);
+            box->x1 = std::max(box->x1, x + 1);
+            box->y1 = std::max(box->y1, y + 1);
+        }
+    }
+    return box;
+}
+
+// Where "window-screen graphics" shows its picture: from the top-left block
+// (blue) across the top row to the bottom-left block (green). Across, the
+// top row must show its four colours with no pixel blended between them:
+// whole device pixels a column.
+std::optional<Box> blocksPicture(const Picture& picture) {
+    const auto blue = boxOf(picture, paletteColour(1));
+    const auto green = boxOf(picture, paletteColour(2));
+    if (!blue || !green) return std::nullopt;
+    const int y = (blue->y0 + blue->y1) / 2;
+    int x = blue->x0;
+    auto inTopRow = [&](Rgb c) {
+        for (int index : {1, 4, 14, 15})
+            if (c == paletteColour(index)) return true;
+        return false;
+    };
+    while (x < picture.width && inTopRow(picture.at(x, y))) ++x;
+    return Box{blue->x0, blue->y0, x, green->y1};
+}
+
+std::string sizeText(const std::optional<Box>& box) {
+    return box ? std::to_string(box->width()) + "x" + std::to_string(box->height()) + "+" + std::to_string(box->x0) +
+                     "+" + std::to_string(box->y0)
+               : "none";
+}
+
+class WestonTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        const std::string missing = NestedWeston::missing();
+        if (!missing.empty()) GTEST_SKIP() << "needs " << missing << " (scripts/packages.sh installs them)";
+        startWeston();
+    }
+    void TearDown() override {
+        window_.reset();
+        weston_.reset();
+    }
+
+    void startWeston() {
+        weston_.reset();
+        weston_ = std::make_unique<NestedWeston>(GetParam());
+        ASSERT_TRUE(weston_->error().empty()) << weston_->error();
+        // The tools (xdotool, import) speak to Weston's X server.
+        setenv("DISPLAY", weston_->xDisplay().c_str(), 1);
+    }
+    int scale() const { return GetParam(); }
+
+    // glt-window on the compositor alone, with its trace, its folders in
+    // the test's own.
+    void startWindow(std::vector<std::string> arguments, EnvironmentChanges changes = {}) {
+        arguments.insert(arguments.begin(), programPath("glt-window"));
+        EnvironmentChanges environment = weston_->environment();
+        environment.insert(environment.end(), {"GLT_WINDOW_TRACE=" + trace_, "HOME=" + folder_.path(),
+                                               "XDG_CONFIG_HOME", "SDL_VIDEODRIVER"});
+        environment.insert(environment.end(), changes.begin(), changes.end());
+        ProcessSetup setup = windowSetup(std::move(arguments), environment);
+        setup.outputFile = output_;
+        setup.errorFile = errors_;
+        window_.reset();
+        window_.emplace(startProcess(setup));
+    }
+    void startChain() {
+        startWindow({testProgramPath("window-chain"), "window-keylog"},
+                    {"COMSPEC=" + programPath("COMMAND.COM"), pathWith(testProgramFolder())});
+    }
+
+    std::optional<Picture> shot() { return screenshot(weston_->outputWindow(), folder_.file("shot.png")); }
+    // Waits until a screenshot of the output passes the check.
+    // Generous: a screenshot of a scale-2 output is 5 million pixels, and the
+    // sanitizer build runs these too.
+    bool shows(const std::function<bool(const Picture&)>& check, std::chrono::milliseconds limit = 20000ms) {
+        return waitUntil([&] {
+            auto picture = shot();
+            return picture && check(*picture);
+        }, limit, 50ms);
+    }
+    bool type(const std::string& keys) { return typeInto(weston_->outputWindow(), "key --delay 30 " + keys); }
+
+    std::unique_ptr<NestedWeston> weston_;
+    TempFolder folder_;
+    std::string trace_ = folder_.file("trace");
+    std::string output_ = folder_.file("out");
+    std::string errors_ = folder_.file("err");
+    std::optional<Process> window_;
+};
+
+// The window appears with its app id and title, through Wayland; its
+// picture fills the window, in whole device pixels a column, at any scale;
+// Alt+Enter fills the output, and again gives the window back.
+TEST_P(WestonTest, ThePictureFillsTheWindowSharpAndFullScreenTheOutput) {
+    startWindow({testProgramPath("window-screen"), "graphics"}, {"WAYLAND_DEBUG=client"});
+    const int s = scale();
+    std::optional<Box> picture;
+    EXPECT_TRUE(shows([&](const Picture& p) {
+        picture = blocksPicture(p);
+        return picture && picture->width() == 960 * s && picture->height() == 720 * s;
+    })) << sizeText(picture) << " " << readFile(trace_);
+    EXPECT_TRUE(readFile(trace_).starts_with("video wayland: ")) << readFile(trace_);
+    const std::string requests = readFile(errors_);
+    EXPECT_NE(requests.find("set_app_id(\"glimmerthief\")"), std::string::npos);
+    EXPECT_NE(requests.find("set_title(\"Glimmerthief\")"), std::string::npos);
+
+    ASSERT_TRUE(type("alt+Return"));
+    std::optional<Box> full;
+    EXPECT_TRUE(shows([&](const Picture& p) {
+        full = blocksPicture(p);
+        return full && full->x0 == 0 && full->width() == 1280 * s && full->y0 == 32 * s && full->height() == 960 * s;
+    })) << sizeText(full);
+    ASSERT_TRUE(type("alt+Return"));
+    EXPECT_TRUE(shows([&](const Picture& p) {
+        picture = blocksPicture(p);
+        return picture && picture->width() == 960 * s && picture->height() == 720 * s;
+    })) << sizeText(picture);
+
+    // Ended by the player (Weston's X11 backend in Xvfb follows no pointer
+    // that xdotool moves, so the close button cannot be clicked here; a stop
+    // signal ends it as closing does): status 0, and nothing said.
+    window_->signal(SIGTERM);
+    EXPECT_EQ(window_->wait(5000ms), 0);
+    EXPECT_EQ(readFile(errors_).find("glt-window:"), std::string::npos);
+}
+
+// House 2: keys walk the robber one cell, and the house's floor fills the
+// window in both scales, twice as many pixels each way at scale 2.
+TEST(WindowOnWestonHouse, KeysWalkAndTheFloorAtScaleTwoIsTwiceItsSizeAtScaleOne) {
+    const std::string missing = NestedWeston::missing();
+    if (!missing.empty()) GTEST_SKIP() << "needs " << missing << " (scripts/packages.sh installs them)";
+    std::vector<Box> floors;
+    for (int s : {1, 2}) {
+        SCOPED_TRACE("scale " + std::to_string(s));
+        NestedWeston weston(s);
+        ASSERT_TRUE(weston.error().empty()) << weston.error();
+        setenv("DISPLAY", weston.xDisplay().c_str(), 1);
+        TempFolder folder;
+        EnvironmentChanges environment = weston.environment();
+        environment.push_back("SDL_VIDEODRIVER");
+        ProcessSetup setup = windowSetup({programPath("glt-window"), programPath("GLT2")}, environment);
+        setup.errorFile = folder.file("err");
+        Process window = startProcess(setup);
+        const auto robber = [&](const Picture& p) { return boxOf(p, paletteColour(2)); };
+        std::optional<Box> floor;
+        std::optional<Box> start;
+        ASSERT_TRUE(waitUntil([&] {
+            auto p = screenshot(weston.outputWindow(), folder.file("shot.png"));
+            if (!p) return false;
+            floor = boxOf(*p, paletteColour(6));
+            start = robber(*p);
+            // The house's 32 cells across take up 320 of the picture's 480 (at scale 1) columns of three.
+            return floor && start && floor->width() > 900 * s / 2;
+        }, 20000ms)) << readFile(folder.file("err"));
+        floors.push_back(*floor);
+        ASSERT_TRUE(typeInto(weston.outputWindow(), "key d"));
+        // One cell of 10 of the screen's 320 pixels to the right.
+        std::optional<Box> moved;
+        EXPECT_TRUE(waitUntil([&] {
+            auto p = screenshot(weston.outputWindow(), folder.file("shot.png"));
+            moved = p ? robber(*p) : std::nullopt;
+            return moved && moved->x0 == start->x0 + 30 * s;
+        }, 20000ms)) << sizeText(start) << " to " << sizeText(moved);
+        window.signal(SIGTERM);
+        EXPECT_EQ(window.wait(5000ms), 0);
+    }
+    ASSERT_EQ(floors.size(), 2u);
+    // Across, three device pixels a screen pixel, then six; down 3.6 then
+    // 7.2, where a blended edge row may count or not.
+    EXPECT_EQ(floors[1].width(), 2 * floors[0].width());
+    EXPECT_NEAR(floors[1].height(), 2 * floors[0].height(), 3);
+    std::printf("floor at scale 1: %s, at scale 2: %s\n", sizeText(floors[0]).c_str(), sizeText(floors[1]).c_str());
+}
+
+// The compositor ends (SIGTERM) or is killed (SIGKILL) under the game: the
+// chain ends in order, innermost first; one line names the compositor;
+// status 1; no program is left.
+TEST_P(WestonTest, ALostCompositorEndsTheChainWithOneLineAndStatusOne) {
+    for (int how : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(strsignal(how));
+        if (how != SIGTERM) startWeston();
+        startChain();
+        std::vector<pid_t> chain;
+        ASSERT_TRUE(waitUntil([&] {
+            chain.clear();
+            for (const auto& line : readLines(output_))
+                if (line.starts_with("pid ")) chain.push_back(std::stoi(line.substr(4)));
+            return chain.size() == 2;
+        }, 10000ms)) << readFile(errors_);
+        ASSERT_TRUE(waitUntil([&] { return readFile(trace_).starts_with("video wayland"); }, 5000ms));
+        weston_->end(how);
+        EXPECT_EQ(window_->wait(10000ms), 1);
+        const std::string errors = readFile(errors_);
+        EXPECT_EQ(errors, "glt-window: lost the connection to the Wayland compositor " + weston_->socket() +
+                              "; every program of the game is ended\n");
+        for (pid_t pid : chain) EXPECT_TRUE(waitUntil([&] { return processGone(pid); }, 3000ms)) << pid;
+        const auto lines = readLines(output_);
+        const auto inner = std::find(lines.begin(), lines.end(), "end keylog");
+        const auto outer = std::find(lines.begin(), lines.end(), "end chain");
+        EXPECT_TRUE(inner != lines.end() && outer != lines.end() && inner < outer) << readFile(output_);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowOnWeston, WestonTest, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Scale" + std::to_string(info.param); });
+
+// Which of X11 and Wayland the window takes, as its trace says, on an X
+// server and a Wayland compositor that are both there.
+TEST(WindowBackend, WaylandWhereItsCompositorDecoratesTheWindowElseX11AndSdlVideoDriverWins) {
+    const std::string missing = NestedWeston::missing();
+    if (!missing.empty()) GTEST_SKIP() << "needs " << missing << " (scripts/packages.sh installs them)";
+    NestedWeston weston(1);
+    ASSERT_TRUE(weston.error().empty()) << weston.error();
+    TempFolder folder;
+    const std::string noPlugins = folder.file("no plugins");
+    std::filesystem::create_directories(noPlugins);
+    const std::string x11 = "DISPLAY=" + weston.xDisplay();
+    const std::string wayland = "WAYLAND_DISPLAY=" + weston.socket();
+    struct Case {
+        EnvironmentChanges environment;
+        std::string said;  // how the trace's line starts
+    };
+    const std::vector<Case> cases = {
+        {{x11, "WAYLAND_DISPLAY"}, "video x11: only DISPLAY is set"},
+        {{"DISPLAY", wayland}, "video wayland: only WAYLAND_DISPLAY is set"},
+        {{x11, wayland}, "video wayland: the Wayland compositor " + weston.socket() +
+                             " gives the window its decorations: libdecor's plugin "},
+        {{x11, wayland, "LIBDECOR_PLUGIN_DIR=" + noPlugins},
+         "video x11: the Wayland compositor " + weston.socket() + " would leave the window without a title bar"},
+        {{x11, "WAYLAND_DISPLAY=no-such-compositor"},
+         "video x11: no Wayland compositor answers at WAYLAND_DISPLAY=no-such-compositor"},
+        {{x11, wayland, "SDL_VIDEODRIVER=x11"}, "video x11: SDL_VIDEODRIVER=x11 is set"},
+        {{x11, wayland, "LIBDECOR_PLUGIN_DIR=" + noPlugins, "SDL_VIDEODRIVER=wayland"},
+         "video wayland: SDL_VIDEODRIVER=wayland is set"},
+    };
+    for (const Case& c : cases) {
+        std::string what;
+        for (const auto& change : c.environment) what += change + " ";
+        SCOPED_TRACE(what);
+        const std::string trace = folder.file("trace");
+        EnvironmentChanges environment = {"XDG_RUNTIME_DIR=" + weston.runtimeFolder(), "SDL_VIDEODRIVER",
+                                          "LIBDECOR_PLUGIN_DIR", "GLT_WINDOW_TRACE=" + trace};
+        environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+        ProcessSetup setup = windowSetup({programPath("glt-window"), testProgramPath("window-screen"), "graphics"},
+                                         environment);
+        setup.errorFile = folder.file("err");
+        std::filesystem::remove(trace);
+        Process window = startProcess(setup);
+        std::string said;
+        EXPECT_TRUE(waitUntil([&] {
+            said = std::filesystem::exists(trace) ? readFile(trace) : "";
+            return said.find('\n') != std::string::npos;
+        }, 10000ms)) << readFile(folder.file("err"));
+        EXPECT_TRUE(said.starts_with(c.said)) << said;
+        window.signal(SIGTERM);
+        EXPECT_EQ(window.wait(5000ms), 0);
+        // A normal start says nothing about it.
+        EXPECT_EQ(readFile(folder.file("err")).find("video"), std::string::npos);
+    }
+}
+
+}  // namespace
