@@ -13,6 +13,9 @@ const root = fileURLToPath(new URL('../', import.meta.url));
 // The build folders, as scripts/test.sh and scripts/web.sh leave them.
 export const nativeBuild = process.env.GLT_NATIVE_BUILD || join(root, 'build');
 export const webBuild = process.env.GLT_WEB_BUILD || join(root, 'build-web');
+// The page's deploy folder in it, and the page of the tests' own programs.
+export const siteFolder = join(webBuild, 'site');
+export const testsFolder = join(webBuild, 'tests');
 
 // Chromium named by GLT_CHROMIUM, else the first of the usual names on PATH.
 export function findChromium() {

@@ -8,24 +8,28 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, before} from 'node:test';
 
-import {launchBrowser, nativeBuild, webBuild} from '../../web/browser.mjs';
+import {launchBrowser, nativeBuild, siteFolder, testsFolder, webBuild} from '../../web/browser.mjs';
 import {serveFolder} from '../../web/serve.mjs';
 
-export {nativeBuild, webBuild};
+export {nativeBuild, siteFolder, webBuild};
 
-// The page of the tests' own programs (tests/web/test_programs.cpp).
+// The page of the tests' own programs (tests/web/test_programs.cpp), served
+// from a folder of its own.
 export const testPage = 'tests/index.html';
 
-// One browser and one server of build-web/ for a test file.
+// One browser for a test file, and one server for each of the deploy folder
+// build-web/site/ and the tests' page build-web/tests/.
 export async function startSession() {
   const browser = await launchBrowser();
-  const server = await serveFolder(webBuild);
+  const server = await serveFolder(siteFolder);
+  const testServer = await serveFolder(testsFolder);
   const base = `http://127.0.0.1:${server.address().port}/`;
+  const testBase = `http://127.0.0.1:${testServer.address().port}/`;
   return {
-    browser, base,
+    browser, base, server,
     // The page at its address on the server, with a query ("?start=GLT3").
     open(query = '', page = 'index.html') {
-      return this.openAddress(base + page + query);
+      return this.openAddress(page === testPage ? testBase + 'index.html' + query : base + page + query);
     },
     async openAddress(address) {
       const tab = await browser.newPage();
@@ -40,6 +44,7 @@ export async function startSession() {
     async close() {
       await browser.close();
       server.close();
+      testServer.close();
     },
   };
 }
