@@ -17,6 +17,12 @@ export {nativeBuild, siteFolder, webBuild};
 // from a folder of its own.
 export const testPage = 'tests/index.html';
 
+// The viewports the tests use: a desktop's, and a phone upright and on its
+// side (touch, three device pixels to a CSS pixel).
+export const desktop = {width: 1280, height: 960};
+export const phone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+export const phoneOnItsSide = {...phone, width: 844, height: 390};
+
 // One browser for a test file, and one server for each of the deploy folder
 // build-web/site/ and the tests' page build-web/tests/.
 export async function startSession() {
@@ -27,13 +33,14 @@ export async function startSession() {
   const testBase = `http://127.0.0.1:${testServer.address().port}/`;
   return {
     browser, base, server,
-    // The page at its address on the server, with a query ("?start=GLT3").
-    open(query = '', page = 'index.html') {
-      return this.openAddress(page === testPage ? testBase + 'index.html' + query : base + page + query);
+    // The page at its address on the server, with a query ("?start=GLT3"),
+    // in a desktop's viewport or another (a phone's, emulated).
+    open(query = '', page = 'index.html', viewport = desktop) {
+      return this.openAddress(page === testPage ? testBase + 'index.html' + query : base + page + query, viewport);
     },
-    async openAddress(address) {
+    async openAddress(address, viewport = desktop) {
       const tab = await browser.newPage();
-      await tab.setViewport({width: 1280, height: 960});
+      await tab.setViewport(viewport);
       tab.messages = [];
       tab.on('console', (message) => tab.messages.push(message.text()));
       tab.on('pageerror', (error) => tab.messages.push('page error: ' + error.message));
