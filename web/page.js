@@ -84,6 +84,7 @@
     keyToCanvas: [],       // per key that changed the screen: key-down to its picture drawn
     drawnChanges: -1,      // the console's change count the canvas shows
     shownSince: 0,         // when the screen the canvas shows began to change, as the module told the page
+    settings: null,        // the options the last start applied: hold, arrows, keys (by their place)
     changes: () => changes(),
     idle: () => Module._gltIdle() === 1,
   };
@@ -94,7 +95,6 @@
   let blinkTimer = 0;
   let keyWaiting = null;  // the last key-down not yet seen on the canvas
   let changedSince = 0;   // when the screen first changed after the last picture drawn
-  let settings = chosenSettings();
 
   function changes() { return HEAPU32[changesWord >> 2]; }
 
@@ -317,7 +317,8 @@
   document.addEventListener('fullscreenchange', fit);
 
   async function start() {
-    settings = chosenSettings();
+    const settings = chosenSettings();
+    page.settings = settings;
     keysHelp.textContent = keysHelp.textContent.replace(/^w a s d (or the arrows )?walk/,
                                                         settings.arrows ? 'w a s d or the arrows walk' : 'w a s d walk');
     status.textContent = addressProblems.join(' ');

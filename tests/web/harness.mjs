@@ -3,6 +3,7 @@
 // real key events, the canvas read back, and the native driver glt-console
 // run on the same keys for the screens to compare with.
 import {spawnSync} from 'node:child_process';
+import {createRequire} from 'node:module';
 import {mkdtempSync, readFileSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
@@ -16,6 +17,9 @@ export {nativeBuild, siteFolder, webBuild};
 // The page of the tests' own programs (tests/web/test_programs.cpp), served
 // from a folder of its own.
 export const testPage = 'tests/index.html';
+
+// axe-core's script, to inject into a page.
+export const axeScript = createRequire(import.meta.url).resolve('../../web/node_modules/axe-core/axe.min.js');
 
 // The viewports the tests use: a desktop's, and a phone upright and on its
 // side (touch, three device pixels to a CSS pixel).

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {canvasDifferences, idle, phone, phoneOnItsSide, program, routes, runNative, sessionForFile,
+import {axeScript, canvasDifferences, idle, phone, phoneOnItsSide, program, routes, runNative, sessionForFile,
         testPage} from './harness.mjs';
 
 const shared = sessionForFile();
@@ -156,4 +156,13 @@ test('a fast swipe from the edge neither scrolls, zooms nor leaves the page', as
   await new Promise((done) => setTimeout(done, 500));
   assert.equal(tab.url(), address);
   assert.deepEqual(await tab.evaluate(() => [scrollX, scrollY, visualViewport.scale]), [0, 0, 1]);
+});
+
+test('axe-core finds no violation in the page on a phone, its controls shown', async () => {
+  const tab = await shared.session.open('?start=GLT2', 'index.html', phone);
+  await idle(tab);
+  await tab.addScriptTag({path: axeScript});
+  const violations = await tab.evaluate(async () => (await window.axe.run()).violations.map(
+    (violation) => `${violation.id}: ${violation.nodes.map((node) => node.target.join(' ')).join(', ')}`));
+  assert.deepEqual(violations, []);
 });
