@@ -43,8 +43,13 @@ test('letters, Shift, Ctrl, Alt, the cursor and function keys give their key tex
     // The browser's: the focus moves to the page's controls, where Space and
     // Enter would be theirs.
     [() => chord('Shift', 'Tab'), []],
-    // The page's own key: full screen, and nothing for the game.
-    [() => chord('Alt', 'Enter'), []],
+    // The page's own key: full screen, and nothing for the game. (Firefox
+    // keeps Esc to leave full screen, so the page leaves it first.)
+    [async () => {
+      await chord('Alt', 'Enter');
+      await tab.waitForFunction(() => document.fullscreenElement === document.documentElement);
+      await tab.evaluate(() => document.exitFullscreen());
+    }, []],
     [() => tab.keyboard.press('Escape'), ['1B']],
   ];
   const expected = [];
@@ -54,5 +59,4 @@ test('letters, Shift, Ctrl, Alt, the cursor and function keys give their key tex
   }
   await tab.waitForFunction(() => window.glimmerthief.exitStatus !== null);
   assert.deepEqual(tab.messages.filter((message) => message.startsWith('echo key')), expected);
-  assert.equal(await tab.evaluate(() => document.fullscreenElement === document.documentElement), true);
 });

@@ -5,13 +5,12 @@ import assert from 'node:assert/strict';
 import {cpSync, readFileSync, writeFileSync} from 'node:fs';
 import {after, before, test} from 'node:test';
 
-import {launchBrowser} from '../../web/browser.mjs';
 import {serveFolder} from '../../web/serve.mjs';
-import {idle, siteFolder, tempFolder} from './harness.mjs';
+import {idle, launchEngine, siteFolder, tempFolder} from './harness.mjs';
 
 const shared = {};
 before(async () => {
-  shared.browser = await launchBrowser();
+  shared.browser = await launchEngine();
   shared.folder = tempFolder();
 });
 after(async () => {
@@ -20,15 +19,15 @@ after(async () => {
 });
 
 // The folder served on a port of its own: every test its own origin, so its
-// own worker and caches.
+// own worker and caches, in the browser's one profile.
 async function serve(folder) {
   const server = await serveFolder(folder);
   return {server, base: `http://127.0.0.1:${server.address().port}/`,
           stop: () => { server.closeAllConnections(); server.close(); }};
 }
 
-async function visit(context, address) {
-  const tab = await context.newPage();
+async function visit(address) {
+  const tab = await shared.browser.newPage();
   await tab.goto(address);
   await tab.waitForFunction(() => window.glimmerthief && window.glimmerthief.frames > 0);
   return tab;
@@ -40,9 +39,8 @@ const workerReady = (tab) => tab.evaluate(async () => {
 });
 
 test('after one visit the page starts and plays with no server at all', async () => {
-  const context = await shared.browser.createBrowserContext();
   const site = await serve(siteFolder);
-  const tab = await visit(context, site.base + 'index.html?start=GLT2');
+  const tab = await visit(site.base + 'index.html?start=GLT2');
   assert.equal((await workerReady(tab)).length, 1);
   site.stop();
   await tab.reload();
@@ -53,7 +51,7 @@ test('after one visit the page starts and plays with no server at all', async ()
   await tab.keyboard.press('KeyD');
   await idle(tab);
   assert.notEqual(await tab.evaluate(() => window.glimmerthief.changes()), before, 'a key moves the robber');
-  await context.close();
+  await tab.close();
 });
 
 test('a new build replaces the old one whole once no tab of the old one is open', async () => {
@@ -68,15 +66,14 @@ test('a new build replaces the old one whole once no tab of the old one is open'
       .replace(/glimmerthief-[0-9a-f]{16}/, `glimmerthief-${mark}`));
   };
   const builds = (tab) => tab.evaluate(() => [document.querySelector('meta[name=build]').content, window.build]);
-  const context = await shared.browser.createBrowserContext();
   build('0000000000000001');
   const site = await serve(folder);
-  let tab = await visit(context, site.base);
+  let tab = await visit(site.base);
   assert.deepEqual(await workerReady(tab), ['glimmerthief-0000000000000001']);
   await tab.close();
 
   build('0000000000000002');
-  tab = await visit(context, site.base);
+  tab = await visit(site.base);
   // This tab is the old build's, all of it; the new one waits.
   assert.deepEqual(await builds(tab), ['0000000000000001', '0000000000000001']);
   await tab.evaluate(async () => {
@@ -88,9 +85,9 @@ test('a new build replaces the old one whole once no tab of the old one is open'
     }
   });
   await tab.close();
-  tab = await visit(context, site.base);
+  tab = await visit(site.base);
   await tab.waitForFunction(async () => (await caches.keys()).join() === 'glimmerthief-0000000000000002');
   assert.deepEqual(await builds(tab), ['0000000000000002', '0000000000000002']);
+  await tab.close();
   site.stop();
-  await context.close();
 });

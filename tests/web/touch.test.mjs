@@ -5,10 +5,11 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {axeScript, canvasDifferences, idle, phone, phoneOnItsSide, program, routes, runNative, sessionForFile,
+import {axeScript, canvasDifferences, chromiumOnly, idle, phone, phoneOnItsSide, program, routes, runNative, sessionForFile,
         testPage} from './harness.mjs';
 
 const shared = sessionForFile();
+const touchOnly = chromiumOnly("a phone's viewport and touch events are the DevTools protocol's");
 
 const controlNames = ['Walk up', 'Walk left', 'Walk down', 'Walk right'];
 const buttonOf = {w: 'Walk up', a: 'Walk left', s: 'Walk down', d: 'Walk right', ' ': 'Space'};
@@ -41,7 +42,7 @@ async function swipe(tab, dx, dy) {
 
 const echoed = (tab) => tab.messages.filter((message) => message.startsWith('echo key')).map((line) => line.slice(9));
 
-test('upright and on its side, from 320×480 up, the picture and every control fit, sharp and 4:3', async () => {
+test('upright and on its side, from 320×480 up, the picture and every control fit, sharp and 4:3', touchOnly, async () => {
   const viewports = [phone, phoneOnItsSide, {...phone, width: 320, height: 480, deviceScaleFactor: 2},
                      {...phone, width: 480, height: 320, deviceScaleFactor: 2}];
   for (const viewport of viewports) {
@@ -78,7 +79,7 @@ test('upright and on its side, from 320×480 up, the picture and every control f
   }
 });
 
-test('the buttons, taps and swipes type w a s d, Esc and Space; a held button repeats as a held key', async () => {
+test('the buttons, taps and swipes type w a s d, Esc and Space; a held button repeats as a held key', touchOnly, async () => {
   const tab = await shared.session.open('?start=Echo', testPage, phone);
   await tab.waitForFunction(() => window.glimmerthief.idle());
   for (const name of [...controlNames, 'Space']) await tapButton(tab, name);
@@ -109,7 +110,7 @@ test('the buttons, taps and swipes type w a s d, Esc and Space; a held button re
   assert.equal(echoed(tab).at(-1), '1B');
 });
 
-test('by touch alone: the credits left, a walk by swipes, house 1 won, and Esc', async () => {
+test('by touch alone: the credits left, a walk by swipes, house 1 won, and Esc', touchOnly, async () => {
   const {win} = routes();
   runNative([program('GLT1'), 'keys: ', 'idle', 'keys:ddd', 'idle', `png:${shared.folder.file('moved.png')}`, 'close']);
   const tab = await shared.session.open('', 'index.html', phone);
@@ -133,7 +134,7 @@ test('by touch alone: the credits left, a walk by swipes, house 1 won, and Esc',
   assert.equal(await tab.evaluate(() => document.title), 'Glimmerthief - house 2');
 });
 
-test('a fast swipe from the edge neither scrolls, zooms nor leaves the page', async () => {
+test('a fast swipe from the edge neither scrolls, zooms nor leaves the page', touchOnly, async () => {
   const tab = await shared.session.open('?start=GLT2', 'index.html', phone);
   await idle(tab);
   const address = tab.url();
@@ -158,7 +159,7 @@ test('a fast swipe from the edge neither scrolls, zooms nor leaves the page', as
   assert.deepEqual(await tab.evaluate(() => [scrollX, scrollY, visualViewport.scale]), [0, 0, 1]);
 });
 
-test('axe-core finds no violation in the page on a phone, its controls shown', async () => {
+test('axe-core finds no violation in the page on a phone, its controls shown', touchOnly, async () => {
   const tab = await shared.session.open('?start=GLT2', 'index.html', phone);
   await idle(tab);
   await tab.addScriptTag({path: axeScript});
