@@ -82,8 +82,17 @@ function recordingProxy(target) {
 // The browser, as the tests see it: newPage() and close(); `proxyFor` gives
 // the address through which a server of the tests is to be reached.
 export async function launchWebKit() {
-  const display = await freePort() % 1000 + 5000;
-  const xvfb = spawn('Xvfb', [`:${display}`, '-screen', '0', '1600x1200x24', '-nolisten', 'tcp'], {stdio: 'ignore'});
+  // Xvfb picks a free display itself and writes its number to descriptor 3.
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1200x24', '-nolisten', 'tcp'],
+                     {stdio: ['ignore', 'ignore', 'ignore', 'pipe']});
+  const display = await new Promise((done, failed) => {
+    let text = '';
+    xvfb.stdio[3].on('data', (chunk) => {
+      text += chunk;
+      if (text.includes('\n')) done(text.trim());
+    });
+    xvfb.once('exit', () => failed(new Error('Xvfb did not start')));
+  });
   const port = await freePort();
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], {stdio: 'ignore', env: {...process.env, DISPLAY: `:${display}`}});
   const stop = () => {
@@ -94,7 +103,7 @@ export async function launchWebKit() {
     const answer = await fetch(`http://127.0.0.1:${port}${path}`, {
       method, headers: {'Content-Type': 'application/json'}, body: body === undefined ? undefined : JSON.stringify(body)});
     const reply = await answer.json();
-    if (reply.value && reply.value.error) throw new Error(`WebDriver ${method} ${path}: ${reply.value.message}`);
+    if (reply.value && reply.value.error) throw new Error(`WebDriver ${method} ${path}: ${reply.value.error} ${reply.value.message}`);
     return reply.value;
   }
   let session;
@@ -118,7 +127,7 @@ export async function launchWebKit() {
   let current = spare[0];
 
   async function newPage() {
-    const handle = spare.pop() || (await command('POST', '/window/new', {type: 'tab'})).handle;
+    const handle = spare.pop() || (await command('POST', '/window/new', {type: 'window'})).handle;
     ++open;
     const focus = async () => {
       if (current === handle) return;
@@ -192,8 +201,10 @@ export async function launchWebKit() {
           await run('POST', '/url', {url: 'about:blank'});
           spare.push(handle);
         } else {
-          await run('DELETE', '/window');
-          current = null;
+          // WebDriver opens no window from a closed one: on to another.
+          const [other] = await run('DELETE', '/window');
+          await command('POST', '/window', {handle: other});
+          current = other;
         }
       },
     };
