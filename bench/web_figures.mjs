@@ -67,13 +67,13 @@ async function offlineFirstFrame() {
   return at;
 }
 
-// Main-thread time (Chromium's TaskDuration) per key, for keys typed as fast
-// as the DevTools protocol takes them.
+// Main-thread time (Chromium's TaskDuration, in seconds) per key in ms, for
+// keys typed as fast as the DevTools protocol takes them.
 async function threadTimePerKey(tab, count) {
   const before = await tab.metrics();
   for (let i = 0; i < count; ++i) await tab.keyboard.press(i % 2 ? 'a' : 'd');
   const after = await tab.metrics();
-  return (after.TaskDuration - before.TaskDuration) / count;
+  return (after.TaskDuration - before.TaskDuration) * 1000 / count;
 }
 
 // Main-thread time per wall second of a page left alone (Chromium's own account).
