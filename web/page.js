@@ -157,7 +157,10 @@
     page.drawnChanges = shownChanges;
     if (changedSince) page.shownSince = changedSince;
     changedSince = 0;
-    if (!page.firstFrame) page.firstFrame = now;
+    if (!page.firstFrame) {
+      page.firstFrame = now;
+      setTimeout(registerWorker);
+    }
     if (keyWaiting && shownChanges !== keyWaiting.changes) {
       if (page.keyToCanvas.length < 10000) page.keyToCanvas.push(now - keyWaiting.at);
       keyWaiting = null;
@@ -364,8 +367,13 @@
   } else {
     Module.onRuntimeInitialized = start;
   }
-  if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
-    // Kept for playing offline; a page without a worker beside it still plays.
-    navigator.serviceWorker.register('sw.js').catch(() => {});
+
+  // The worker that keeps the page's files for playing offline, registered
+  // once the first picture is up: its downloads never delay it. A page
+  // without a worker beside it still plays.
+  function registerWorker() {
+    if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
+      navigator.serviceWorker.register('sw.js').catch(() => {});
+    }
   }
 })();
