@@ -34,8 +34,9 @@ std::array<char, longestCommand + 1> firstName;
 std::string rowText(const ConsoleMemory& screen, int row, int from, int to) {
     std::string text;
     for (int column = from; column < to; ++column) {
-        const unsigned char c = readScreenCell(screen, row, column).character;
-        text += c >= 33 && c <= 126 && c != '?' ? static_cast<char>(c) : ' ';
+        const CellReading cell = readScreenCell(screen, row, column);
+        const bool shown = cell.colour != -1 && cell.character >= 33 && cell.character <= 126;
+        text += shown ? static_cast<char>(cell.character) : ' ';
     }
     const auto first = text.find_first_not_of(' ');
     if (first == std::string::npos) return {};
