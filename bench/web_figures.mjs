@@ -1,17 +1,21 @@
 // The web page's figures, each with a baseline measured the same way in the
 // same run, printed as "name value" lines for scripts/figures.sh:
 //   node bench/web_figures.mjs LOADS KEYS
-// First frame after navigation against a blank page's first animation frame,
-// key to canvas against the page's own animation-frame interval, the next
-// board after a win and a level's fresh board after Esc against a move, and
-// the idle page's main-thread time against a blank page's. Needs build-web/ (scripts/web.sh --build) and the
-// native build's glt-test-routes (scripts/test.sh).
+// First frame after navigation (a first visit, on a desktop and on a phone's
+// viewport) against a blank page's first animation frame, the page started
+// by its service worker with no server against its first visit, key to
+// canvas against the page's own animation-frame interval, the next board
+// after a win and a level's fresh board after Esc against a move, the
+// main-thread time of a key while the game runs against the same key on the
+// ended page, and the idle page's main-thread time against a blank page's.
+// Needs build-web/ (scripts/web.sh --build) and the native build's
+// glt-test-routes (scripts/test.sh).
 import {spawnSync} from 'node:child_process';
 import {mkdtempSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 
-import {launchBrowser, nativeBuild, webBuild} from '../web/browser.mjs';
+import {launchBrowser, nativeBuild, siteFolder} from '../web/browser.mjs';
 import {serveFolder} from '../web/serve.mjs';
 
 const loads = Number(process.argv[2] || 20);
@@ -26,17 +30,50 @@ const blankFolder = mkdtempSync(join(tmpdir(), 'glt-blank-'));
 writeFileSync(join(blankFolder, 'index.html'), '<!doctype html><canvas></canvas><script>' +
   'requestAnimationFrame(() => { window.firstFrame = performance.now(); });</script>');
 const browser = await launchBrowser();
-const game = await serveFolder(webBuild);
+const game = await serveFolder(siteFolder);
 const blank = await serveFolder(blankFolder);
 const address = (server) => `http://127.0.0.1:${server.address().port}/`;
 
-async function firstFrame(url, expression) {
-  const tab = await browser.newPage();
+const phone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+
+// A first visit: a fresh profile, so no service worker and no cache.
+async function firstFrame(url, expression, viewport) {
+  const context = await browser.createBrowserContext();
+  const tab = await context.newPage();
+  if (viewport) await tab.setViewport(viewport);
   await tab.goto(url);
   await tab.waitForFunction(expression);
   const at = await tab.evaluate(expression);
-  await tab.close();
+  await context.close();
   return at;
+}
+
+// The page's first frame on a visit after the first, the server gone: the
+// service worker alone starts it.
+async function offlineFirstFrame() {
+  const context = await browser.createBrowserContext();
+  const site = await serveFolder(siteFolder);
+  const url = address(site);
+  const tab = await context.newPage();
+  await tab.goto(url);
+  await tab.evaluate(() => navigator.serviceWorker.ready);
+  site.closeAllConnections();
+  site.close();
+  const again = await context.newPage();
+  await again.goto(url);
+  await again.waitForFunction('window.glimmerthief && window.glimmerthief.firstFrame');
+  const at = await again.evaluate('window.glimmerthief.firstFrame');
+  await context.close();
+  return at;
+}
+
+// Main-thread time (Chromium's TaskDuration, in seconds) per key in ms, for
+// keys typed as fast as the DevTools protocol takes them.
+async function threadTimePerKey(tab, count) {
+  const before = await tab.metrics();
+  for (let i = 0; i < count; ++i) await tab.keyboard.press(i % 2 ? 'a' : 'd');
+  const after = await tab.metrics();
+  return (after.TaskDuration - before.TaskDuration) * 1000 / count;
 }
 
 // Main-thread time per wall second of a page left alone (Chromium's own account).
@@ -63,6 +100,17 @@ try {
   }
   say('first_frame_median_ms', median(pageFrames));
   say('blank_first_frame_median_ms', median(blankFrames));
+  const phoneFrames = [];
+  const phoneBlankFrames = [];
+  const offlineFrames = [];
+  for (let i = 0; i < loads; ++i) {
+    phoneFrames.push(await firstFrame(address(game), 'window.glimmerthief && window.glimmerthief.firstFrame', phone));
+    phoneBlankFrames.push(await firstFrame(address(blank), 'window.firstFrame', phone));
+    offlineFrames.push(await offlineFirstFrame());
+  }
+  say('phone_first_frame_median_ms', median(phoneFrames));
+  say('phone_blank_first_frame_median_ms', median(phoneBlankFrames));
+  say('offline_first_frame_median_ms', median(offlineFrames));
 
   const routes = JSON.parse(spawnSync(join(nativeBuild, 'tests', 'bin', 'glt-test-routes'), {encoding: 'utf8'}).stdout);
   const tab = await browser.newPage();
@@ -108,6 +156,20 @@ try {
   const starts = await tab.evaluate(() => window.glimmerthief.keyToCanvas.slice());
   say('next_board_median_ms', median(starts));
   say('move_median_ms', median(moves));
+
+  // Keys flooding in while level 1 runs (back and forth beside its start),
+  // then the same keys once the game has ended (Esc in level 1).
+  const flood = keys * 10;
+  const level1 = await browser.newPage();
+  await level1.goto(address(game));
+  await level1.waitForFunction(() => window.glimmerthief && window.glimmerthief.idle());
+  await level1.keyboard.press('Space');
+  await settled(level1);
+  say('key_thread_ms_running', await threadTimePerKey(level1, flood));
+  await level1.keyboard.press('Escape');
+  await level1.waitForFunction(() => window.glimmerthief.exitStatus !== null);
+  say('key_thread_ms_ended', await threadTimePerKey(level1, flood));
+  await level1.close();
 
   say('idle_page_busy_share', await busyShare(tab, 5));
   const empty = await browser.newPage();

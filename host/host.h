@@ -88,6 +88,17 @@ std::uint32_t waitForChange(ConsoleMemory& console, std::uint32_t seen,
 // change the picture without the console changing.
 bool showsBlinkingText(const ConsoleMemory& console);
 
+// What one cell of the screen shows (row 0-24, column 0 up to the mode's
+// width), read back. A graphics cell reads as a character when its 64 pixels
+// are exactly that character's glyph in one colour on colour 0, as a blank
+// with colour 0 when it is all black, and as '?' with colour -1 otherwise. A
+// text cell's colour is its foreground, plus 16 when it blinks.
+struct CellReading {
+    unsigned char character;
+    int colour;
+};
+CellReading readScreenCell(const ConsoleMemory& screen, int row, int column);
+
 // Whether the program that polls now waits for keys: none is left to take
 // and it has polled the empty ring three times in a row since. What
 // glt-console's idle step waits for.
@@ -186,6 +197,9 @@ void feedPadUp(KeyFeed& feed, PadControl control);
 void feedTick(KeyFeed& feed, std::chrono::steady_clock::time_point now);
 // When feedTick next has something to do; nullopt while nothing is pending.
 std::optional<std::chrono::steady_clock::time_point> feedTickDue(const KeyFeed& feed);
+// A key of a front end's own controls (an on-screen button): its entry
+// typed and its press counted at once, as a key of its own is typed.
+void feedEntry(KeyFeed& feed, KeyEntry entry);
 // A key the host keeps for itself (full screen, a screenshot): its press is
 // counted (it ends a pause), but it gives no entry, and the text it may
 // bring is not typed.

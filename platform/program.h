@@ -2,6 +2,7 @@
 // interpreter.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,6 +26,10 @@ void startProgram(const ProgramInfo& info, int argc, char** argv);
 // Restores the screen mode found at start (which clears it), puts the
 // break-key setting back and ends with exit status 0.
 [[noreturn]] void endProgram();
+
+// The longest command text runProgramAndWait runs: the interpreter's argument
+// text ("/C", a blank, the command) then fills 127 characters.
+inline constexpr std::size_t longestCommand = 124;
 
 // Runs the command text through the interpreter (COMSPEC, else COMMAND.COM
 // next to this program) with "/C <command>" and waits for it to end. Error 5

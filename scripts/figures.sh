@@ -322,11 +322,11 @@ measure_web() {
   (cd web && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
   cmake --build build --target glt-test-routes >/dev/null
   local page_gz one_gz native_gz
-  page_gz=$(cat build-web/index.html build-web/index.js build-web/index.wasm | gzip -9 | wc -c)
-  one_gz=$(gzip -9 <build-web/glimmerthief.html | wc -c)
+  page_gz=$(cat build-web/site/index.html build-web/site/index.js build-web/site/index.wasm | gzip -9 | wc -c)
+  one_gz=$(gzip -9 <build-web/site/glimmerthief.html | wc -c)
   native_gz=$(gzip -9 <"$bin/GLT1" | wc -c)
-  row "web page download, gzipped (index.html, .js, .wasm)" "$(fmt "$(awk -v a="$page_gz" 'BEGIN { print a / 1024 }')" 1)" KiB "$(ratio "$page_gz" "$native_gz")" "native GLT1 $(fmt "$(awk -v a="$native_gz" 'BEGIN { print a / 1024 }')" 0) KiB" "<= 100 KB" "$(below "$page_gz" 100001)" "cat build-web/index.{html,js,wasm} | gzip -9 | wc -c"
-  row "  one-file page, gzipped" "$(fmt "$(awk -v a="$one_gz" 'BEGIN { print a / 1024 }')" 1)" KiB "$(ratio "$one_gz" "$native_gz")" "native GLT1" "-" "-" "gzip -9 < build-web/glimmerthief.html | wc -c"
+  row "web page download, gzipped (index.html, .js, .wasm)" "$(fmt "$(awk -v a="$page_gz" 'BEGIN { print a / 1024 }')" 1)" KiB "$(ratio "$page_gz" "$native_gz")" "native GLT1 $(fmt "$(awk -v a="$native_gz" 'BEGIN { print a / 1024 }')" 0) KiB" "<= 100 KB" "$(below "$page_gz" 100001)" "cat build-web/site/index.{html,js,wasm} | gzip -9 | wc -c"
+  row "  one-file page, gzipped" "$(fmt "$(awk -v a="$one_gz" 'BEGIN { print a / 1024 }')" 1)" KiB "$(ratio "$one_gz" "$native_gz")" "native GLT1" "-" "-" "gzip -9 < build-web/site/glimmerthief.html | wc -c"
   local web_cmd="node bench/web_figures.mjs $((quick ? 10 : 30)) $((quick ? 100 : 300))"
   $web_cmd >"$work/web"
   local first blank_first frame k_med k_p99 won board move busy_page busy_blank
@@ -338,9 +338,17 @@ measure_web() {
   won=$(value won_to_next_board_ms "$work/web")
   board=$(value next_board_median_ms "$work/web")
   move=$(value move_median_ms "$work/web")
+  phone_first=$(value phone_first_frame_median_ms "$work/web")
+  phone_blank=$(value phone_blank_first_frame_median_ms "$work/web")
+  offline_first=$(value offline_first_frame_median_ms "$work/web")
+  key_running=$(value key_thread_ms_running "$work/web")
+  key_ended=$(value key_thread_ms_ended "$work/web")
   busy_page=$(value idle_page_busy_share "$work/web")
   busy_blank=$(value blank_page_busy_share "$work/web")
   row "web page: first frame after navigation, median" "$(fmt "$first" 1)" ms "$(ratio "$first" "$blank_first")" "blank page $(fmt "$blank_first" 1) ms" "<= 100 ms" "$(below "$first" 100.0001)" "$web_cmd"
+  row "  on a phone's viewport (390x844, 3 device pixels a CSS pixel, touch), median" "$(fmt "$phone_first" 1)" ms "$(ratio "$phone_first" "$phone_blank")" "blank page there $(fmt "$phone_blank" 1) ms" "<= 100 ms" "$(below "$phone_first" 100.0001)" "$web_cmd"
+  row "  started by its service worker with no server, median" "$(fmt "$offline_first" 1)" ms "$(ratio "$offline_first" "$first")" "the first visit $(fmt "$first" 1) ms" "<= first visit" "$(below "$offline_first" "$(awk -v f="$first" 'BEGIN { print f + 0.0001 }')")" "$web_cmd"
+  row "web page: main-thread time of a key, game running (keys flooding in)" "$(fmt "$key_running" 3)" ms "$(ratio "$key_running" "$key_ended")" "the ended page $(fmt "$key_ended" 3) ms" "<= 4x" "$(below "$key_running" "$(awk -v e="$key_ended" 'BEGIN { print e * 4 + 0.0001 }')")" "$web_cmd   # Chromium's TaskDuration"
   row "web page: key to canvas, median / p99" "$(fmt "$k_med" 1) / $(fmt "$k_p99" 1)" ms "$(ratio "$k_med" "$frame")" "animation frame $(fmt "$frame" 1) ms" "<= 1 frame" "$(below "$k_med" "$(awk -v f="$frame" 'BEGIN { print f + 0.5 }')")" "$web_cmd"
   row "web page: won level 1 to level 2's board on the canvas" "$(fmt "$won" 1)" ms "$(ratio "$won" "$move")" "a move $(fmt "$move" 1) ms" "<= 20 ms" "$(below "$won" 20.0001)" "$web_cmd"
   row "  Esc in level 2 to its fresh board, median" "$(fmt "$board" 1)" ms "$(ratio "$board" "$move")" "a move $(fmt "$move" 1) ms" "<= 20 ms" "$(below "$board" 20.0001)" "$web_cmd"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, builds everything and runs every
-# test: ctest, the web page in headless Chromium, the sanitizer and fuzz runs.
+# test: ctest, the web page in Chromium, Firefox and WebKit, the sanitizer and fuzz runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/packages.sh

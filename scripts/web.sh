@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# The game's web page: installs what it needs (emscripten, chromium and nodejs
-# from Debian, puppeteer-core from npm as web/package-lock.json fixes it),
-# builds it into build-web/ and runs its tests in headless Chromium.
+# The game's web page: installs what it needs (emscripten and nodejs from
+# Debian, and for the tests chromium, firefox-esr, webkit2gtk-driver and xvfb;
+# puppeteer-core and axe-core from npm as web/package-lock.json fixes them),
+# builds it into build-web/ (the folder to deploy: build-web/site/) and runs
+# its tests in the three engines: Chromium, Firefox and WebKit.
 #
 #   scripts/web.sh                 build and test (the tests compare the page
 #                                  with the native programs in build/, which
 #                                  this builds when scripts/test.sh has not)
 #   scripts/web.sh --build         build only
-#   scripts/web.sh --serve [PORT]  build, then serve build-web/ on 127.0.0.1
-#                                  only (default port 8014) to play it
+#   scripts/web.sh --serve [PORT]  build, then serve build-web/site/ on
+#                                  127.0.0.1 only (default port 8014) to play it
 #
-# GLT_CHROMIUM names the browser when it is not "chromium" on PATH.
+# GLT_CHROMIUM and GLT_FIREFOX name the browsers when they are not "chromium"
+# and "firefox-esr" on PATH.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:---test}
@@ -21,7 +24,7 @@ esac
 
 command -v node >/dev/null 2>&1 || scripts/packages.sh nodejs
 if [ "$mode" = --test ]; then
-  scripts/packages.sh emscripten chromium
+  scripts/packages.sh emscripten chromium firefox-esr webkit2gtk-driver xvfb
 else
   scripts/packages.sh emscripten
 fi
@@ -37,12 +40,22 @@ cmake --build build-web
 
 case "$mode" in
   --build) exit 0 ;;
-  --serve) exec node web/serve.mjs build-web "${2:-8014}" ;;
+  --serve) exec node web/serve.mjs build-web/site "${2:-8014}" ;;
 esac
 
 (cd web && npm ci --no-audit --no-fund --loglevel=error)
 # The native programs and the walks the tests compare with.
 [ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DGLT_BUILD_TESTS=ON >/dev/null
 cmake --build build --target glt-console GLT1 GLT2 GLT3 GLT4 Intro command_interpreter glt-test-routes
-# Two test files at a time: each runs a browser, and the intro's pauses are timed.
+# Two test files at a time: each runs a browser. Chromium runs them all; the
+# tests that need no phone emulation and a browser at all run in Firefox and
+# WebKit too.
 node --test --test-concurrency=2 tests/web/
+engine_tests=()
+for file in tests/web/*.test.mjs; do
+  case "$file" in */touch.test.mjs|*/serve.test.mjs) ;; *) engine_tests+=("$file") ;; esac
+done
+for engine in firefox webkit; do
+  echo "== the page's tests in ${engine}"
+  GLT_BROWSER=$engine node --test --test-concurrency=2 "${engine_tests[@]}"
+done

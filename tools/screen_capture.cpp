@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "host/host.h"
-#include "platform/font.h"
 #include "platform/frame.h"
 #include "platform/palette.h"
 
@@ -25,43 +24,6 @@ std::optional<int> widthOfMode(std::uint32_t value) {
     const std::optional<DisplayMode> mode = displayModeOf(value);
     if (!mode) return std::nullopt;
     return textWidthOf(*mode);
-}
-
-struct CellReading {
-    unsigned char character;
-    int colour;
-};
-
-std::optional<unsigned char> characterOfGlyph(const Glyph8& shape) {
-    for (int c = 33; c <= 126; ++c) {
-        if (glyph8(static_cast<unsigned char>(c)) == shape) return static_cast<unsigned char>(c);
-    }
-    return std::nullopt;
-}
-
-CellReading readGraphicsCell(const ConsoleMemory& screen, int row, int column) {
-    constexpr CellReading unreadable{'?', -1};
-    std::uint8_t colour = 0;
-    Glyph8 shape{};
-    for (int y = 0; y < 8; ++y) {
-        for (int x = 0; x < 8; ++x) {
-            std::uint8_t pixel = screen.framebuffer[(row * 8 + y) * screenWidth + column * 8 + x];
-            if (pixel == 0) continue;
-            if (colour == 0) colour = pixel;
-            if (pixel != colour) return unreadable;
-            shape[y] |= static_cast<std::uint8_t>(0x80 >> x);
-        }
-    }
-    if (colour == 0) return {' ', 0};
-    auto character = characterOfGlyph(shape);
-    if (!character) return unreadable;
-    return {*character, colour};
-}
-
-CellReading readTextCell(const ConsoleMemory& screen, int row, int column) {
-    TextCell cell = screen.text[row][column];
-    int colour = (cell.attribute & 0x0F) + ((cell.attribute & blinkBit) != 0 ? 16 : 0);
-    return {cell.character, colour};
 }
 
 void appendJsonCharacter(std::string& out, unsigned char c) {
@@ -194,8 +156,7 @@ std::string dumpScreen(const ConsoleMemory& screen) {
         text += "    \"";
         colours += "    [";
         for (int column = 0; column < *width; ++column) {
-            CellReading cell =
-                graphics ? readGraphicsCell(screen, row, column) : readTextCell(screen, row, column);
+            const CellReading cell = readScreenCell(screen, row, column);
             appendJsonCharacter(text, cell.character);
             if (column > 0) colours += ", ";
             colours += std::to_string(cell.colour);

@@ -1,6 +1,7 @@
-// Chromium for the page's tests and figures: found on PATH or named in
-// GLT_CHROMIUM, driven through the DevTools protocol by puppeteer-core (from
-// web/package.json, which downloads no browser of its own).
+// The browsers for the page's tests and figures, driven by puppeteer-core
+// (from web/package.json, which downloads no browser of its own): Chromium
+// through the DevTools protocol, found on PATH or named in GLT_CHROMIUM, and
+// Firefox through WebDriver BiDi, named in GLT_FIREFOX or on PATH.
 import {accessSync, constants} from 'node:fs';
 import {createRequire} from 'node:module';
 import {delimiter, join} from 'node:path';
@@ -13,12 +14,14 @@ const root = fileURLToPath(new URL('../', import.meta.url));
 // The build folders, as scripts/test.sh and scripts/web.sh leave them.
 export const nativeBuild = process.env.GLT_NATIVE_BUILD || join(root, 'build');
 export const webBuild = process.env.GLT_WEB_BUILD || join(root, 'build-web');
+// The page's deploy folder in it, and the page of the tests' own programs.
+export const siteFolder = join(webBuild, 'site');
+export const testsFolder = join(webBuild, 'tests');
 
-// Chromium named by GLT_CHROMIUM, else the first of the usual names on PATH.
-export function findChromium() {
-  if (process.env.GLT_CHROMIUM) return process.env.GLT_CHROMIUM;
+// The first of these programs on PATH, or null.
+function onPath(names) {
   for (const folder of (process.env.PATH || '').split(delimiter)) {
-    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    for (const name of names) {
       try {
         accessSync(join(folder, name), constants.X_OK);
         return join(folder, name);
@@ -27,7 +30,27 @@ export function findChromium() {
       }
     }
   }
-  throw new Error('no Chromium found: put chromium on PATH or name it in GLT_CHROMIUM');
+  return null;
+}
+
+// Chromium named by GLT_CHROMIUM, else the first of the usual names on PATH.
+export function findChromium() {
+  const found = process.env.GLT_CHROMIUM || onPath(['chromium', 'chromium-browser', 'google-chrome']);
+  if (!found) throw new Error('no Chromium found: put chromium on PATH or name it in GLT_CHROMIUM');
+  return found;
+}
+
+// Firefox named by GLT_FIREFOX, else Debian's firefox-esr or a firefox on
+// PATH; null when there is none.
+export function findFirefox() {
+  return process.env.GLT_FIREFOX || onPath(['firefox-esr', 'firefox']);
+}
+
+// Firefox, driven through WebDriver BiDi by puppeteer-core.
+export function launchFirefox() {
+  const executablePath = findFirefox();
+  if (!executablePath) throw new Error('no Firefox found: put firefox-esr on PATH or name it in GLT_FIREFOX');
+  return puppeteer.launch({browser: 'firefox', executablePath, headless: true});
 }
 
 export async function launchBrowser() {

@@ -14,6 +14,8 @@
 #include "host/host.h"
 #include "platform/frame.h"
 #include "platform/in_process.h"
+#include "platform/keyboard.h"
+#include "platform/program.h"
 #include "web/programs.h"
 
 namespace {
@@ -22,6 +24,54 @@ std::optional<HostConsole> console;
 KeyFeed keys;
 // The largest screen, the 80-column text screen, as canvas pixels (R, G, B, A).
 std::array<std::uint32_t, textColumnsMax * 8 * textRows * 16> pixels;
+
+// The name of the first program, as the page hands it over: a name longer
+// than any command can carry is no program's, and is never copied.
+std::array<char, longestCommand + 1> firstName;
+
+// The text of a row of the screen from one column up to another (0-based,
+// the last excluded), blanks at both ends trimmed and unreadable cells blank.
+std::string rowText(const ConsoleMemory& screen, int row, int from, int to) {
+    std::string text;
+    for (int column = from; column < to; ++column) {
+        const CellReading cell = readScreenCell(screen, row, column);
+        const bool shown = cell.colour != -1 && cell.character >= 33 && cell.character <= 126;
+        text += shown ? static_cast<char>(cell.character) : ' ';
+    }
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Every row of the screen that holds text, one after another.
+std::string screenText(const ConsoleMemory& screen, int width) {
+    std::string text;
+    for (int row = 0; row < textRows; ++row) {
+        const std::string line = rowText(screen, row, 0, width);
+        if (line.empty()) continue;
+        if (!text.empty()) text += ' ';
+        text += line;
+    }
+    return text;
+}
+
+// What the screen shows, in words: the house and its score line, the title,
+// the credits, or the text on the screen.
+std::string screenLabel(const ConsoleMemory& screen) {
+    const std::string program = innermostProgram(screen);
+    const auto mode = displayModeOf(screen.mode.load(std::memory_order_acquire));
+    if (!mode) return "The screen";
+    const std::string title = windowTitleFor(program);
+    if (constexpr std::string_view house = " - house "; title.find(house) != std::string::npos &&
+                                                        *mode == DisplayMode::Graphics) {
+        // The score line, right of the board: "Score: 30".
+        return "House " + title.substr(title.find(house) + house.size()) + ", " + rowText(screen, 2, 26, 40);
+    }
+    if (program == "Intro" && *mode == DisplayMode::Text40) return "The title: " + screenText(screen, 40);
+    if (program == "Intro" && *mode == DisplayMode::Text80) return "The credits: press Space to play";
+    const std::string text = *mode == DisplayMode::Graphics ? std::string() : screenText(screen, textWidthOf(*mode));
+    return text.empty() ? "The screen" : "The screen: " + text.substr(0, 300);
+}
 
 // renderFrame's 0x00RRGGBB as the canvas's bytes R, G, B, A in memory.
 constexpr std::uint32_t canvasPixel(std::uint32_t rgb) {
@@ -55,11 +105,19 @@ EMSCRIPTEN_KEEPALIVE ConsoleMemory* gltNewConsole(int options) {
 // The change counter's address: the page draws when that word is woken.
 EMSCRIPTEN_KEEPALIVE const void* gltChangesWord() { return &console->memory().changes; }
 
-// Runs the named program in the console and returns its exit status once the
-// whole chain has ended (the page awaits it); 127 when no program has the name.
-EMSCRIPTEN_KEEPALIVE int gltRun(const char* name) {
-    const GameProgram* program = findProgram(name);
-    if (program == nullptr || !console) return 127;
+// Where the page writes the first program's name (UTF-8), and how many bytes
+// it may write there: the longest command, and its terminating zero.
+EMSCRIPTEN_KEEPALIVE char* gltNameBuffer() { return firstName.data(); }
+EMSCRIPTEN_KEEPALIVE int gltNameCapacity() { return static_cast<int>(firstName.size()); }
+
+// Runs the program whose name of `length` bytes the page wrote into the name
+// buffer, and returns its exit status once the whole chain has ended (the
+// page awaits it); 127 when no program has the name, a name longer than the
+// longest command included (the page then wrote none of it).
+EMSCRIPTEN_KEEPALIVE int gltRun(int length) {
+    if (length < 0 || static_cast<std::size_t>(length) > longestCommand || !console) return 127;
+    const GameProgram* program = findProgram(std::string_view(firstName.data(), static_cast<std::size_t>(length)));
+    if (program == nullptr) return 127;
     return runInProcess(program->run);
 }
 
@@ -88,6 +146,16 @@ EMSCRIPTEN_KEEPALIVE void gltText(int character) {
     feedText(keys, character > 0 && character < 128 ? std::string_view(&typed, 1) : std::string_view());
 }
 
+// A press of one of the page's own controls: 0-3 walk up, left, down and
+// right (w a s d), 4 is Esc and 5 the space bar.
+EMSCRIPTEN_KEEPALIVE void gltButton(int button) {
+    constexpr std::array<std::string_view, 6> keyNames{"w", "a", "s", "d", "Esc", " "};
+    if (!console || button < 0 || button >= static_cast<int>(keyNames.size())) return;
+    const std::string_view name = keyNames[static_cast<std::size_t>(button)];
+    const auto entry = name.size() == 1 ? keyForCharacter(static_cast<unsigned char>(name[0])) : keyForName(name);
+    if (entry) feedEntry(keys, *entry);
+}
+
 // A key the page keeps for itself (Alt+Enter): the game never sees it.
 EMSCRIPTEN_KEEPALIVE void gltHostKey() {
     if (console) feedHostKey(keys);
@@ -110,6 +178,13 @@ EMSCRIPTEN_KEEPALIVE const char* gltTitle() {
     static std::string title;
     title = windowTitleFor(console ? innermostProgram(console->memory()) : "");
     return title.c_str();
+}
+
+// What the screen shows, in words, for the canvas's label.
+EMSCRIPTEN_KEEPALIVE const char* gltScreenLabel() {
+    static std::string label;
+    label = console ? screenLabel(console->memory()) : "The screen";
+    return label.c_str();
 }
 
 // Whether blinking text is shown: only then does the page redraw on a timer.

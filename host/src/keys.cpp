@@ -247,6 +247,12 @@ std::optional<Clock::time_point> feedTickDue(const KeyFeed& feed) {
     return due;
 }
 
+void feedEntry(KeyFeed& feed, KeyEntry entry) {
+    countPending(feed);
+    enter(feed, entry);
+    pressWithoutEntry(*feed.console);
+}
+
 void feedHostKey(KeyFeed& feed) {
     countPending(feed);
     // Every press ends a pause, the host's own keys too; they just never reach pollKey.

@@ -87,10 +87,9 @@ KeyText readInputByte(ConsoleMemory& console) {
     }
 }
 
-// How many empty polls in a row pass between two looks at the clock, and how
-// long such a run lasts before a poll first waits a little for a key.
+// How many empty polls in a row pass between two looks at the clock (and so
+// before a poll may first wait a little for a key, after idleAfter).
 constexpr std::uint32_t pollsPerClockRead = 256;
-constexpr auto idleAfter = std::chrono::milliseconds(2);
 
 void noteEmptyPoll(ProgramState& state) {
     if (state.idle) return;

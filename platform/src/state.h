@@ -52,10 +52,6 @@ struct ProgramState {
 
 ProgramState& programState();
 
-// The longest command text runProgramAndWait runs: the interpreter's argument
-// text ("/C", a blank, the command) then fills 127 characters.
-inline constexpr std::size_t longestCommand = 124;
-
 // Where a program's start and end differ by system (program_linux.cpp,
 // program_web.cpp): ends the program with that exit status.
 [[noreturn]] void endWithStatus(int status);
@@ -65,7 +61,9 @@ void takeOverConsole(const ProgramInfo& info);
 // The child that runProgramAndWait started has ended, whichever way: this
 // program draws and polls again, unless the chain is asked to end.
 void takeBackConsole();
-// How long an idle pollKey waits for a key at most before it returns empty.
+// How long a run of empty polls lasts before pollKey first waits for a key,
+// and how long an idle pollKey waits for one at most before it returns empty.
+extern const std::chrono::microseconds idleAfter;
 extern const std::chrono::milliseconds idleWaitLimit;
 // One line on standard error, "MODULE: what".
 void sayOnStandardError(std::string_view what);

@@ -7,7 +7,7 @@ import {test} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
 import {canvasDifferences, idle, program, routes, runNative, sessionForFile, settle, settleSteps,
-        testPage, typeKeys, webBuild} from './harness.mjs';
+        siteFolder, testPage, typeKeys} from './harness.mjs';
 
 const shared = sessionForFile();
 
@@ -59,7 +59,7 @@ test('Esc in level 1 ends the game; Space starts it afresh', async () => {
 
 test('the one-file page opened from the disk plays as the served one', async () => {
   runNative([program('GLT1'), 'keys: ', 'idle', 'keys:ddd', 'idle', `png:${shared.folder.file('moved.png')}`, 'close']);
-  const tab = await shared.session.openAddress(pathToFileURL(join(webBuild, 'glimmerthief.html')).href);
+  const tab = await shared.session.openAddress(pathToFileURL(join(siteFolder, 'glimmerthief.html')).href);
   await settle(tab, ' ');
   await settle(tab, 'ddd');
   assert.equal(await canvasDifferences(tab, shared.folder.file('moved.png')), '');

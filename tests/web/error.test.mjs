@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {sessionForFile, testPage} from './harness.mjs';
+import {sessionForFile, testPage, waitForMessage} from './harness.mjs';
 
 const shared = sessionForFile();
 
@@ -20,10 +20,7 @@ test('the report shows, the prompt waits for a key, and the program ends after i
   const tab = await shared.session.open('?start=Fault', testPage);
   await tab.waitForFunction(() => document.getElementById('screen').width === 320);
   // The report line, written to standard output.
-  await tab.waitForFunction(() => !window.glimmerthief.idle());
-  const output = () => tab.messages.join('\n');
-  await new Promise((done) => setTimeout(done, 300));
-  assert.match(output(), /^Illegal function call in module Fault {4}at address [0-9A-F]{4}:[0-9A-F]{4}\r?$/m);
+  await waitForMessage(tab, /^Illegal function call in module Fault {4}at address [0-9A-F]{4}:[0-9A-F]{4}\r?$/);
 
   const atPrompt = await screenDigest(tab);
   assert.ok(atPrompt.lit, 'the report is on the screen');
@@ -33,7 +30,7 @@ test('the report shows, the prompt waits for a key, and the program ends after i
   await tab.waitForFunction(() => window.glimmerthief.exitStatus !== null);
   assert.equal(await tab.evaluate(() => window.glimmerthief.exitStatus), 0);
   // Standard output holds the prompt's line once the key has ended it.
-  assert.match(output(), /^Hit any key to return to system\r?$/m);
+  await waitForMessage(tab, /^Hit any key to return to system\r?$/);
   await tab.waitForFunction(() => window.glimmerthief.drawnChanges === window.glimmerthief.changes());
   // Back to the text screen it started on, cleared.
   const ended = await screenDigest(tab);

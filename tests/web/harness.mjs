@@ -1,38 +1,74 @@
-// What the web page's tests share: Chromium driven through the DevTools
-// protocol (puppeteer-core), the built page served on the loopback interface,
-// real key events, the canvas read back, and the native driver glt-console
-// run on the same keys for the screens to compare with.
+// What the web page's tests share: a browser (Chromium through the DevTools
+// protocol, Firefox through WebDriver BiDi, both by puppeteer-core, or WebKit
+// through WebDriver: GLT_BROWSER=chromium, firefox or webkit), the built page
+// served on the loopback interface, real key events, the canvas read back,
+// and the native driver glt-console run on the same keys for the screens to
+// compare with.
 import {spawnSync} from 'node:child_process';
+import {createRequire} from 'node:module';
 import {mkdtempSync, readFileSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, before} from 'node:test';
 
-import {launchBrowser, nativeBuild, webBuild} from '../../web/browser.mjs';
+import {launchBrowser, launchFirefox, nativeBuild, siteFolder, testsFolder, webBuild} from '../../web/browser.mjs';
 import {serveFolder} from '../../web/serve.mjs';
+import {launchWebKit} from './webkit.mjs';
 
-export {nativeBuild, webBuild};
+export {nativeBuild, siteFolder, webBuild};
 
-// The page of the tests' own programs (tests/web/test_programs.cpp).
+// The page of the tests' own programs (tests/web/test_programs.cpp), served
+// from a folder of its own.
 export const testPage = 'tests/index.html';
 
-// One browser and one server of build-web/ for a test file.
+// The engine the tests run in.
+export const engine = process.env.GLT_BROWSER || 'chromium';
+if (!['chromium', 'firefox', 'webkit'].includes(engine)) throw new Error(`GLT_BROWSER=${engine}: chromium, firefox or webkit`);
+// A test's options when it needs Chromium: skipped elsewhere, saying why.
+export const chromiumOnly = (why) => ({skip: engine === 'chromium' ? false : `Chromium only: ${why}`});
+
+// axe-core's script, to inject into a page.
+export const axeScript = createRequire(import.meta.url).resolve('../../web/node_modules/axe-core/axe.min.js');
+
+// The viewports the tests use: a desktop's, and a phone upright and on its
+// side (touch, three device pixels to a CSS pixel).
+export const desktop = {width: 1280, height: 960};
+export const phone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+export const phoneOnItsSide = {...phone, width: 844, height: 390};
+
+// One browser for a test file, and one server for each of the deploy folder
+// build-web/site/ and the tests' page build-web/tests/.
+export function launchEngine() {
+  return engine === 'webkit' ? launchWebKit() : engine === 'firefox' ? launchFirefox() : launchBrowser();
+}
 export async function startSession() {
-  const browser = await launchBrowser();
-  const server = await serveFolder(webBuild);
-  const base = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await launchEngine();
+  const server = await serveFolder(siteFolder);
+  const testServer = await serveFolder(testsFolder);
+  // WebKit reaches them through its recorder of console lines.
+  const portOf = (served) => (browser.proxyFor ? browser.proxyFor(served) : served.address().port);
+  const base = `http://127.0.0.1:${await portOf(server)}/`;
+  const testBase = `http://127.0.0.1:${await portOf(testServer)}/`;
   return {
-    browser, base,
-    // The page at its address on the server, with a query ("?start=GLT3").
-    open(query = '', page = 'index.html') {
-      return this.openAddress(base + page + query);
+    browser, base, server,
+    // The page at its address on the server, with a query ("?start=GLT3"),
+    // in a desktop's viewport or another (a phone's, emulated).
+    open(query = '', page = 'index.html', viewport = desktop) {
+      return this.openAddress(page === testPage ? testBase + 'index.html' + query : base + page + query, viewport);
     },
-    async openAddress(address) {
+    async openAddress(address, viewport = desktop) {
       const tab = await browser.newPage();
-      await tab.setViewport({width: 1280, height: 960});
+      await tab.setViewport(viewport);
       tab.messages = [];
       tab.on('console', (message) => tab.messages.push(message.text()));
       tab.on('pageerror', (error) => tab.messages.push('page error: ' + error.message));
+      if (engine === 'firefox') {
+        // Firefox's key actions name the space bar by its character.
+        for (const action of ['press', 'down', 'up']) {
+          const original = tab.keyboard[action].bind(tab.keyboard);
+          tab.keyboard[action] = (key, options) => original(key === 'Space' ? ' ' : key, options);
+        }
+      }
       await tab.goto(address);
       await tab.waitForFunction(() => window.glimmerthief && window.glimmerthief.frames > 0);
       return tab;
@@ -40,6 +76,7 @@ export async function startSession() {
     async close() {
       await browser.close();
       server.close();
+      testServer.close();
     },
   };
 }
@@ -57,6 +94,16 @@ export function sessionForFile() {
     shared.folder?.remove();
   });
   return shared;
+}
+
+// Waits until a line the page wrote to its console matches.
+export async function waitForMessage(tab, pattern) {
+  for (const until = Date.now() + 30000; ; await new Promise((done) => setTimeout(done, 20))) {
+    // A WebDriver page learns its console's lines with each call into it.
+    if (engine === 'webkit') await tab.evaluate(() => 0);
+    if (tab.messages.some((message) => pattern.test(message))) return;
+    if (Date.now() > until) throw new Error(`no console line matches ${pattern}: ${tab.messages.join('\n')}`);
+  }
 }
 
 // Keys as glt-console's keys: step writes them: characters, and {Esc}, {Enter}.

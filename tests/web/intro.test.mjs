@@ -7,8 +7,10 @@ import {canvasDifferences, program, runNative, sessionForFile} from './harness.m
 
 const shared = sessionForFile();
 
-// Every picture the canvas shows, with when it was drawn (ms after the
-// navigation) and a digest of its pixels, until the credits wait for a key.
+// Every picture the canvas shows, with when the module began to draw it (ms
+// after the navigation, as the page learnt it from the module: a late frame
+// under load moves neither end of a pause) and a digest of its pixels, until
+// the credits wait for a key.
 async function watchScreens(tab) {
   await tab.evaluate(() => {
     const screen = document.getElementById('screen');
@@ -19,7 +21,7 @@ async function watchScreens(tab) {
       let digest = screen.width * 65536 + screen.height;
       for (let i = 0; i < data.length; i += 4) digest = (digest * 31 + data[i] * 7 + data[i + 1] * 3 + data[i + 2]) | 0;
       const last = window.seenScreens[window.seenScreens.length - 1];
-      if (!last || last.digest !== digest) window.seenScreens.push({at: performance.now(), digest, width: screen.width});
+      if (!last || last.digest !== digest) window.seenScreens.push({at: window.glimmerthief.shownSince, digest, width: screen.width});
       const page = window.glimmerthief;
       if (!page.idle() || page.drawnChanges !== page.changes()) requestAnimationFrame(look);
       else window.screensSeen = true;
@@ -41,9 +43,10 @@ test('the title changes colour a second apart and the credits follow two seconds
   assert.deepEqual(shown.map((screen) => screen.width), [320, 320, 320, 640]);
   assert.equal(shown[0].digest, shown[2].digest, 'the title is blue before and after green');
   assert.notEqual(shown[0].digest, shown[1].digest);
-  // 18, 18 and 36 clock ticks; never shorter, and longer only by a busy machine.
+  // 18, 18 and 36 clock ticks from one screen's first change to the next's:
+  // never shorter (but for the browser's coarse clock), longer only by a busy machine.
   const gaps = shown.slice(1).map((screen, i) => screen.at - shown[i].at);
-  const least = [18, 18, 36].map((ticks) => ticks * 65536 / 1193182 * 1000 - 20);
+  const least = [18, 18, 36].map((ticks) => ticks * 65536 / 1193182 * 1000 - 2);
   gaps.forEach((gap, i) => assert.ok(gap >= least[i] && gap < least[i] + 1500, `pause ${i + 1}: ${gap} ms`));
   assert.equal(await canvasDifferences(tab, shared.folder.file('credits.png')), '');
 

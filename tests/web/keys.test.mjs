@@ -1,6 +1,7 @@
 // Real key events in the page become the key texts the window gives: the
 // page's table of KeyboardEvent.code feeds the window's own key table, and
-// Alt+Enter is the page's own, as it is the window's.
+// Alt+Enter is the page's own, as it is the window's. The keys the browser
+// keeps (Tab, F12, Ctrl with a letter, a digit or -) reach no program.
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
@@ -23,24 +24,32 @@ test('letters, Shift, Ctrl, Alt, the cursor and function keys give their key tex
     [() => tab.keyboard.press('ArrowUp'), ['00 48']],
     [() => tab.keyboard.press('End'), ['00 4F']],
     [() => tab.keyboard.press('F1'), ['00 3B']],
-    [() => tab.keyboard.press('F12'), ['00 86']],
+    [() => tab.keyboard.press('F10'), ['00 44']],
+    [() => tab.keyboard.press('F12'), []],
     [() => tab.keyboard.press('Enter'), ['0D']],
     [() => tab.keyboard.press('Backspace'), ['08']],
-    [() => chord('Control', 'KeyC'), ['03']],
+    [() => chord('Control', 'KeyC'), []],
     [() => chord('Alt', 'KeyX'), ['00 2D']],
-    [() => chord('Shift', 'Tab'), ['00 0F']],
     // Ctrl with the keys that are no letters, and Space with Ctrl or Alt
     // (Ctrl+[ gives the Esc text, which would end the program).
     [() => chord('Control', 'Backslash'), ['1C']],
     [() => chord('Control', 'BracketRight'), ['1D']],
-    [() => chord('Control', 'Digit6'), ['1E']],
-    [() => chord('Control', 'Minus'), ['1F']],
+    [() => chord('Control', 'Digit6'), []],
+    [() => chord('Control', 'Minus'), []],
     [() => chord('Control', 'Enter'), ['0A']],
     [() => chord('Control', 'Backspace'), ['7F']],
     [() => chord('Control', 'Space'), ['20']],
     [() => chord('Alt', 'Space'), ['20']],
-    // The page's own key: full screen, and nothing for the game.
-    [() => chord('Alt', 'Enter'), []],
+    // The browser's: the focus moves to the page's controls, where Space and
+    // Enter would be theirs.
+    [() => chord('Shift', 'Tab'), []],
+    // The page's own key: full screen, and nothing for the game. (Firefox
+    // keeps Esc to leave full screen, so the page leaves it first.)
+    [async () => {
+      await chord('Alt', 'Enter');
+      await tab.waitForFunction(() => document.fullscreenElement === document.documentElement);
+      await tab.evaluate(() => document.exitFullscreen());
+    }, []],
     [() => tab.keyboard.press('Escape'), ['1B']],
   ];
   const expected = [];
@@ -50,5 +59,4 @@ test('letters, Shift, Ctrl, Alt, the cursor and function keys give their key tex
   }
   await tab.waitForFunction(() => window.glimmerthief.exitStatus !== null);
   assert.deepEqual(tab.messages.filter((message) => message.startsWith('echo key')), expected);
-  assert.equal(await tab.evaluate(() => document.fullscreenElement === document.documentElement), true);
 });

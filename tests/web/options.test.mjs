@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {canvasDifferences, idle, program, routes, runNative, sessionForFile} from './harness.mjs';
+import {canvasDifferences, chromiumOnly, idle, program, routes, runNative, sessionForFile} from './harness.mjs';
 
 const shared = sessionForFile();
 
@@ -64,7 +64,9 @@ test('with hold and arrows, arrows and capitals walk onto a chair and its messag
   await tab.waitForFunction(() => window.glimmerthief.exitStatus === 0, {timeout: 2000});
 });
 
-test('with keys=position the keys where W A S D sit walk on a French keyboard', async () => {
+test('with keys=position the keys where W A S D sit walk on a French keyboard',
+     chromiumOnly("a key event whose code and text are a French keyboard's needs the DevTools protocol's " +
+                  'Input.dispatchKeyEvent: WebDriver types a US keyboard'), async () => {
   const {win} = routes();
   const walk = win[1].slice(0, 12);
   runNative(['--graphics', program('GLT2'), 'idle', `png:${shared.folder.file('fresh2.png')}`,

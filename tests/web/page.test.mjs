@@ -1,0 +1,169 @@
+// The page as a web page on a desktop: the keys it leaves to the browser,
+// the settings panel and the address's options, names from the address of
+// any length, the end of the game, the folder it is deployed from, the page
+// opened from the disk, and what axe-core finds.
+import assert from 'node:assert/strict';
+import {readdirSync, readFileSync} from 'node:fs';
+import {join} from 'node:path';
+import {test} from 'node:test';
+import {pathToFileURL} from 'node:url';
+
+import {axeScript, canvasDifferences, idle, program, routes, runNative, sessionForFile, siteFolder,
+        testPage} from './harness.mjs';
+
+const shared = sessionForFile();
+const statusLine = (tab) => tab.$eval('#status', (status) => status.textContent);
+
+// Types a key, Ctrl or Alt held with it where named, and tells whether the
+// page prevented the browser's own use of it.
+async function pressAndSeeDefault(tab, key, modifier) {
+  await tab.evaluate(() => { window.lastPrevented = null; });
+  if (modifier) await tab.keyboard.down(modifier);
+  await tab.keyboard.press(key);
+  if (modifier) await tab.keyboard.up(modifier);
+  return tab.evaluate(() => window.lastPrevented);
+}
+
+test('while the game runs the browser keeps reload, find, Tab and back; the game gets w a s d, Esc and Space', async () => {
+  const tab = await shared.session.open('?start=Echo', testPage);
+  await tab.waitForFunction(() => window.glimmerthief.idle());
+  // A listener after the page's own sees what the page did with each key.
+  await tab.evaluate(() => addEventListener('keydown', (event) => {
+    if (!['Control', 'Alt', 'Shift', 'Meta'].includes(event.key)) window.lastPrevented = event.defaultPrevented;
+  }));
+  const cases = [
+    ['F5', null, false], ['KeyR', 'Control', false], ['KeyF', 'Control', false], ['Tab', null, false],
+    ['ArrowLeft', 'Alt', false], ['F12', null, false], ['KeyL', 'Control', false], ['Equal', 'Control', false],
+    ['KeyW', null, true], ['KeyA', null, true], ['KeyS', null, true], ['KeyD', null, true], ['Space', null, true],
+  ];
+  for (const [key, modifier, prevented] of cases) {
+    // Tab moves the focus to a control, where Space would be the control's.
+    await tab.evaluate(() => document.activeElement.blur());
+    assert.equal(await pressAndSeeDefault(tab, key, modifier), prevented, `${modifier ? modifier + '+' : ''}${key}`);
+  }
+  assert.equal(await pressAndSeeDefault(tab, 'Escape'), true);
+  await tab.waitForFunction(() => window.glimmerthief.exitStatus === 0);
+  // None of the browser's keys reached the program.
+  assert.deepEqual(tab.messages.filter((line) => line.startsWith('echo key')),
+                   ['77', '61', '73', '64', '20', '1B'].map((text) => 'echo key ' + text));
+});
+
+test('the address turns options on and off over the saved settings; a bad value is said and counts as none', async () => {
+  const cases = [
+    ['', {hold: false, arrows: false, keys: false}, ''],
+    ['?hold&arrows&keys=position', {hold: true, arrows: true, keys: true}, ''],
+    ['?hold=yes&arrows=1&keys=layout', {hold: true, arrows: true, keys: false}, ''],
+    ['?hold=TRUE&arrows=on', {hold: true, arrows: true, keys: false}, ''],
+    ['?arrows=no', {hold: false, arrows: false, keys: false}, ''],
+    ['?arrows=0&hold=false', {hold: false, arrows: false, keys: false}, ''],
+    ['?arrows=off&hold=off', {hold: false, arrows: false, keys: false}, ''],
+    ['?hold=maybe', {hold: false, arrows: false, keys: false}, 'hold=maybe in the address means nothing: hold=yes or hold=no.'],
+    ['?keys=azerty', {hold: false, arrows: false, keys: false}, 'keys=azerty in the address means nothing: keys=position or keys=layout.'],
+  ];
+  for (const [query, settings, problem] of cases) {
+    const tab = await shared.session.open('?start=GLT2&' + query.slice(1));
+    assert.deepEqual(await tab.evaluate(() => window.glimmerthief.settings), settings, query);
+    assert.equal(await statusLine(tab), problem, query);
+    await tab.close();
+  }
+});
+
+test('the settings panel is kept over a reload and applies; the address wins over it', async () => {
+  const {win} = routes();
+  const first = win[1][0];
+  runNative(['--graphics', program('GLT2'), 'idle', `png:${shared.folder.file('fresh.png')}`, `keys:${first}`, 'idle',
+             `png:${shared.folder.file('moved.png')}`, 'close']);
+  const arrowOf = {w: 'ArrowUp', a: 'ArrowLeft', s: 'ArrowDown', d: 'ArrowRight'};
+  const tab = await shared.session.open('?start=GLT2');
+  await idle(tab);
+  await tab.click('#settings summary');
+  await tab.click('#setting-arrows');
+  await tab.click('#setting-hold');
+  // Applied at the next start, not to the game that runs.
+  assert.deepEqual(await tab.evaluate(() => window.glimmerthief.settings), {hold: false, arrows: false, keys: false});
+  await tab.reload();
+  await tab.waitForFunction(() => window.glimmerthief.frames > 0);
+  await idle(tab);
+  assert.deepEqual(await tab.$$eval('#settings input', (boxes) => boxes.map((box) => box.checked)), [true, true, false]);
+  assert.deepEqual(await tab.evaluate(() => window.glimmerthief.settings), {hold: true, arrows: true, keys: false});
+  assert.match(await tab.$eval('#controls', (line) => line.textContent), /w a s d or the arrows walk/);
+  await tab.keyboard.press(arrowOf[first]);
+  await idle(tab);
+  assert.equal(await canvasDifferences(tab, shared.folder.file('moved.png')), '');
+
+  const overruled = await shared.session.open('?start=GLT2&arrows=no');
+  await idle(overruled);
+  assert.deepEqual(await overruled.evaluate(() => window.glimmerthief.settings), {hold: true, arrows: false, keys: false});
+  await overruled.keyboard.press(arrowOf[first]);
+  await idle(overruled);
+  assert.equal(await canvasDifferences(overruled, shared.folder.file('fresh.png')), '');
+  // The box untouched: the address chose for this page only.
+  assert.equal(await overruled.$eval('#setting-arrows', (box) => box.checked), true);
+  await overruled.evaluate(() => localStorage.clear());
+});
+
+test('a program name of any length from the address: too long is no program, said shortened, and nothing breaks', async () => {
+  const onePage = pathToFileURL(join(siteFolder, 'glimmerthief.html')).href;
+  for (const name of ['GLT1'.repeat(65550), 'G'.repeat(124), 'G'.repeat(125), 'GLT9']) {
+    const tab = await shared.session.openAddress(`${onePage}?start=${name}`);
+    await tab.waitForFunction(() => window.glimmerthief.exitStatus !== null);
+    assert.equal(await tab.evaluate(() => window.glimmerthief.exitStatus), 127, `${name.length} characters`);
+    const line = await statusLine(tab);
+    assert.ok(line.startsWith(`There is no program ${name.slice(0, 40)}`) && line.length < 120, line);
+    // Space tries again, and again finds no program; the module is whole.
+    await tab.keyboard.press('Space');
+    await tab.waitForFunction(() => window.glimmerthief.exitStatus !== null);
+    assert.equal(await tab.evaluate(() => window.glimmerthief.exitStatus), 127);
+    assert.deepEqual(tab.messages.filter((message) => /error|out of bounds/i.test(message)), []);
+    await tab.close();
+  }
+});
+
+test('once the game has ended the tab names no house, and the line says why and how to play again', async () => {
+  const tab = await shared.session.open('?start=GLT1');
+  await tab.waitForFunction(() => window.glimmerthief.idle() && document.getElementById('screen').width === 640);
+  await tab.keyboard.press('Space');
+  await tab.waitForFunction(() => document.title === 'Glimmerthief - house 1');
+  await idle(tab);
+  assert.match(await tab.$eval('#screen', (screen) => screen.getAttribute('aria-label')), /^House 1, Score: 0$/);
+  await tab.keyboard.press('Escape');
+  await tab.waitForFunction(() => window.glimmerthief.exitStatus === 0);
+  await tab.waitForFunction(() => document.title === 'Glimmerthief');
+  assert.equal(await statusLine(tab),
+               'The game has ended. Press Space to play again. Hold, in the settings, keeps the message a house ends with.');
+  assert.match(await tab.$eval('#screen', (screen) => screen.getAttribute('aria-label')), /game has ended/);
+});
+
+test('the deploy folder holds the two pages, the manifest, the icons and the worker, and nothing else', () => {
+  assert.deepEqual(readdirSync(siteFolder).sort(),
+                   ['glimmerthief.html', 'icon-180.png', 'icon-192.png', 'icon-32.png', 'icon-512.png', 'index.html',
+                    'index.js', 'index.wasm', 'manifest.webmanifest', 'sw.js']);
+  const manifest = JSON.parse(readFileSync(join(siteFolder, 'manifest.webmanifest'), 'utf8'));
+  assert.equal(manifest.name, 'Glimmerthief');
+  assert.equal(manifest.display, 'standalone');
+  assert.equal(manifest.theme_color, '#000000');
+  for (const icon of manifest.icons) {
+    const png = readFileSync(join(siteFolder, icon.src));
+    assert.equal(`${png.readUInt32BE(16)}x${png.readUInt32BE(20)}`, icon.sizes, icon.src);
+  }
+  const worker = readFileSync(join(siteFolder, 'sw.js'), 'utf8');
+  assert.match(worker, /const cacheName = 'glimmerthief-[0-9a-f]{16}';/);
+  for (const file of ['index.html', 'index.js', 'index.wasm', 'manifest.webmanifest']) assert.ok(worker.includes(`'${file}'`), file);
+});
+
+test('index.html opened from the disk says to open glimmerthief.html instead', async () => {
+  const tab = await shared.session.browser.newPage();
+  await tab.goto(pathToFileURL(join(siteFolder, 'index.html')).href);
+  await tab.waitForFunction(() => document.getElementById('status').textContent !== '');
+  assert.match(await statusLine(tab), /open glimmerthief\.html/);
+});
+
+test('axe-core finds no violation in the page, its settings open', async () => {
+  const tab = await shared.session.open('?start=GLT2');
+  await idle(tab);
+  await tab.click('#settings summary');
+  await tab.addScriptTag({path: axeScript});
+  const violations = await tab.evaluate(async () => (await window.axe.run()).violations.map(
+    (violation) => `${violation.id}: ${violation.nodes.map((node) => node.target.join(' ')).join(', ')}`));
+  assert.deepEqual(violations, []);
+});
