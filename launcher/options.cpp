@@ -60,7 +60,7 @@ ParsedOptions parseOptions(std::span<const std::string_view> words, const HostOp
 std::string helpText() {
     return R"(usage: glimmerthief [--house N] [--fullscreen] [--hold] [--arrows]
                     [--keys=position]
-       glimmerthief --help | --version
+       glimmerthief -h | --help | --version
 
 A robber in a dark house: take every jewel and leave through the window.
 The game opens its own window at house 1, after the title and credits.
@@ -68,7 +68,7 @@ The game opens its own window at house 1, after the title and credits.
 Options:
   --house N     start at house N (1 to 4); a won house goes on to the next
   --fullscreen  start with the window full screen
-  --help        show this text and end
+  -h, --help    show this text and end
   --version     show the version and end
 
 Comfort, asked for, never forced (without it the game is exactly as designed):
