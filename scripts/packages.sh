@@ -7,6 +7,7 @@ packages=(
   libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool imagemagick x11-utils x11-xkb-utils xkb-data hyperfine valgrind python3 time
   libx11-dev dpkg-dev file lintian appstream desktop-file-utils librsvg2-bin man-db
+  debhelper devscripts rpm rpmlint
 )
 [ $# -gt 0 ] && packages=("$@")
 missing=()
