@@ -2,7 +2,7 @@
 # hardened (GLT_HARDENING, on by default), the preprocessor flags of CPPFLAGS
 # (which CMake itself never reads), and no build folder written into any
 # program. A packager's own flags (CFLAGS, CXXFLAGS, CPPFLAGS, LDFLAGS or the
-# CMAKE_*_FLAGS) come after these on every command line, so they win.
+# CMAKE_*_FLAGS) come after the hardening on every command line, so they win.
 include(CheckCXXCompilerFlag)
 include(CheckCXXSourceCompiles)
 include(CheckLinkerFlag)
