@@ -16,7 +16,8 @@
 #      lintian and hardening-check on its package.
 #   5. The RPM (cpack -G RPM) from the same build: the same files, the
 #      requirements rpm found for the programs' libraries, rpmlint.
-#   6. The packager's build once more with clang, which must build clean.
+#   6. The packager's build once more with clang and the flags of
+#      dpkg-buildflags in the environment: it takes CPPFLAGS and builds clean.
 #
 # SOURCE_DATE_EPOCH, when not set, is the time of the last commit (else the
 # date of dist/changelog.in), so that every time in the packages is that one.
@@ -236,7 +237,16 @@ if grep -E ': E: ' "$work/rpmlint.log" | grep -qv ': E: no-signature'; then
 fi
 echo "rpmlint: no errors in $(basename "$rpm") (no-signature aside)"
 
-step "Packager's build with clang: build-package-clang"
-CC=clang CXX=clang++ cmake -S . -B build-package-clang "${packager[@]}" >/dev/null
+step "Packager's build with clang and dpkg-buildflags' flags: build-package-clang"
+# CMake itself reads CFLAGS, CXXFLAGS and LDFLAGS, never CPPFLAGS: the build
+# takes it (configured afresh, as the environment counts only then), and
+# fortify's level comes from it alone.
+(
+  eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+  CC=clang CXX=clang++ cmake --fresh -S . -B build-package-clang "${packager[@]}" >/dev/null
+)
+flags=build-package-clang/platform/CMakeFiles/platform.dir/flags.make
+[ "$(grep -o '_FORTIFY_SOURCE' "$flags" | wc -l)" -eq 1 ] && grep -q '^CXX_FLAGS = .* -D_FORTIFY_SOURCE=2' "$flags" ||
+  fail "CPPFLAGS did not reach the compiler alone: $(grep '^CXX_' "$flags")"
 cmake --build build-package-clang -j "$jobs" >/dev/null
-echo "built clean with clang"
+echo "built clean with clang, CPPFLAGS taken"
