@@ -72,6 +72,11 @@ std::string innermostProgram(const ConsoleMemory& console);
 // level program of house N plays, else "Glimmerthief". Plain ASCII, so that
 // it reaches the desktop whatever the locale.
 std::string windowTitleFor(std::string_view program);
+// What a front end says while the innermost program's start of another
+// failed (ConsoleMemory::failedStarts): "GLT2 did not start", and once a
+// start of it failed again, "GLT2 did not start; trying again". Empty while
+// none did. Plain ASCII too.
+std::string failedStartNotice(const ConsoleMemory& console);
 
 // Sleeps until the change counter differs from `seen` (a byte of the screen
 // changed), the chain is asked to end, or the timeout passes; returns the

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "interpreter/command_line.h"
+#include "platform/console.h"
 #include "platform/descriptors.h"
 #include "platform/program.h"
 
@@ -23,8 +24,10 @@ namespace {
 
 constexpr std::string_view ownName = "COMMAND.COM";
 
+// One line and status 1; a retry of a failed start keeps quiet, as the first
+// start said why.
 [[noreturn]] void fail(std::string_view message) {
-    writeAll(2, std::string(ownName) + ": " + std::string(message) + "\n");
+    if (std::getenv(retryVariable) == nullptr) writeAll(2, std::string(ownName) + ": " + std::string(message) + "\n");
     std::exit(1);
 }
 

@@ -38,6 +38,15 @@ std::string programFolder(const std::string& own) {
     return {};
 }
 
+// The text of --help or --version on standard output: status 1 and one line
+// when it cannot be written (a full disk, a closed descriptor), as the
+// system's own commands do.
+int printText(const std::string& text) {
+    if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+    std::fprintf(stderr, "glimmerthief: write error: %s\n", std::strerror(errno));
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,14 +66,8 @@ int main(int argc, char** argv) {
         parsed = parseOptions(words, settings);
     }
     const LaunchOptions& options = parsed.options;
-    if (options.action == LaunchOptions::Action::Help) {
-        std::fputs(helpText().c_str(), stdout);
-        return 0;
-    }
-    if (options.action == LaunchOptions::Action::Version) {
-        std::printf("glimmerthief %s\n", GLT_VERSION);
-        return 0;
-    }
+    if (options.action == LaunchOptions::Action::Help) return printText(helpText());
+    if (options.action == LaunchOptions::Action::Version) return printText("glimmerthief " GLT_VERSION "\n");
 
     auto own = runningProgramFolder();
     if (!own) {

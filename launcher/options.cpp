@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "host/shown_text.h"
 #include "launcher/settings.h"
 
 namespace {
@@ -43,14 +44,14 @@ ParsedOptions parseOptions(std::span<const std::string_view> words, const HostOp
                 value = word.substr(8);
             }
             if (!readHouse(value, options.house)) {
-                parsed.error = "--house takes a number from 1 to 4, not '" + std::string(value) + "'";
+                parsed.error = "--house takes a number from 1 to 4, not '" + shownText(value) + "'";
                 return parsed;
             }
         } else if (word.starts_with('-')) {
-            parsed.error = "unknown option '" + std::string(word) + "' (glimmerthief --help lists them)";
+            parsed.error = "unknown option '" + shownText(word) + "' (glimmerthief --help lists them)";
             return parsed;
         } else {
-            parsed.error = "unexpected argument '" + std::string(word) + "' (glimmerthief --help lists the options)";
+            parsed.error = "unexpected argument '" + shownText(word) + "' (glimmerthief --help lists the options)";
             return parsed;
         }
     }
@@ -66,7 +67,9 @@ A robber in a dark house: take every jewel and leave through the window.
 The game opens its own window at house 1, after the title and credits.
 
 Options:
-  --house N     start at house N (1 to 4); a won house goes on to the next
+  --house N     start at house N (1 to 4): house 1 with the title and
+                credits first, as always, the others at once; a won house
+                goes on to the next
   --fullscreen  start with the window full screen
   -h, --help    show this text and end
   --version     show the version and end
@@ -98,6 +101,7 @@ Environment:
   XDG_CONFIG_HOME, HOME     where the settings file is, and user-dirs.dirs,
                             which names the pictures folder
   XDG_PICTURES_DIR          the pictures folder, when user-dirs.dirs names none
-  COMSPEC                   another command interpreter for the game's programs
+  COMSPEC                   another command interpreter for the game's programs,
+                            by its absolute path
 )";
 }

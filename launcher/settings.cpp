@@ -1,18 +1,15 @@
 #include "launcher/settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
-#include <cstring>
+
+#include "host/player_files.h"
+#include "host/shown_text.h"
 
 namespace {
 
 constexpr std::string_view blanks = " \t\r";
-// A settings file holds a few short lines; anything larger is not one.
-constexpr std::size_t largestFile = 64 * 1024;
+// A file of many bad lines says this many of them, then how many more.
+constexpr std::size_t problemsSaid = 5;
 
 std::string_view trimmed(std::string_view text) {
     const std::size_t first = text.find_first_not_of(blanks);
@@ -60,14 +57,15 @@ constexpr std::array<Setting, 3> settings{{
 }  // namespace
 
 std::optional<std::string> settingsPath(const char* configHome, const char* home) {
-    constexpr std::string_view own = "/glimmerthief/settings";
-    if (configHome != nullptr && configHome[0] == '/') return std::string(configHome) + std::string(own);
-    if (home != nullptr && home[0] != '\0') return std::string(home) + "/.config" + std::string(own);
-    return std::nullopt;
+    auto folder = configFolder(configHome, home);
+    if (!folder) return std::nullopt;
+    return *folder + "/glimmerthief/settings";
 }
 
 std::vector<std::string> applySettings(std::string_view text, std::string_view file, HostOptions& options) {
     std::vector<std::string> problems;
+    std::size_t unsaid = 0;
+    const std::string shownFile = shownText(file);
     int number = 0;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
@@ -78,11 +76,15 @@ std::vector<std::string> applySettings(std::string_view text, std::string_view f
         if (line.empty()) continue;
 
         auto problem = [&](const std::string& what) {
-            problems.push_back(std::string(file) + ":" + std::to_string(number) + ": " + what);
+            if (problems.size() == problemsSaid) {
+                ++unsaid;
+                return;
+            }
+            problems.push_back(shownFile + ":" + std::to_string(number) + ": " + what);
         };
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos) {
-            problem("expected name = value, not '" + std::string(line) + "'");
+            problem("expected name = value, not '" + shownText(line) + "'");
             continue;
         }
         const std::string_view name = trimmed(line.substr(0, equals));
@@ -92,42 +94,23 @@ std::vector<std::string> applySettings(std::string_view text, std::string_view f
             if (known.name == name) setting = &known;
         }
         if (setting == nullptr) {
-            problem("unknown setting '" + std::string(name) + "' (known: hold, arrows, keys)");
+            problem("unknown setting '" + shownText(name) + "' (known: hold, arrows, keys)");
             continue;
         }
         if (std::string wrong = setting->apply(value, options); !wrong.empty()) {
-            problem(wrong + ", not '" + std::string(value) + "'");
+            problem(wrong + ", not '" + shownText(value) + "'");
         }
     }
+    if (unsaid > 0) problems.push_back(shownFile + ": " + std::to_string(unsaid) + " more lines it cannot use were skipped");
     return problems;
 }
 
 std::vector<std::string> readSettingsFile(const std::string& path, HostOptions& options) {
-    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (file < 0 && errno == ENOENT) return {};
-    auto cannot = [&path](const std::string& why) { return std::vector<std::string>{"cannot read " + path + ": " + why}; };
-    if (file < 0) return cannot(std::strerror(errno));
-    struct stat st {};
-    if (fstat(file, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(file);
-        return cannot("not a file");
-    }
-    std::string text(largestFile + 1, '\0');
-    std::size_t length = 0;
-    for (;;) {
-        const ssize_t got = read(file, text.data() + length, text.size() - length);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const int reason = errno;
-            close(file);
-            return cannot(std::strerror(reason));
-        }
-        if (got == 0 || (length += static_cast<std::size_t>(got)) == text.size()) break;
-    }
-    close(file);
-    if (length > largestFile) return cannot("larger than a settings file can be (64 KiB)");
-    text.resize(length);
-    return applySettings(text, path, options);
+    const std::optional<PlayerFile> file = readPlayerFile(path);
+    if (!file) return {};
+    std::vector<std::string> problems = applySettings(file->text, path, options);
+    if (!file->problem.empty()) problems.push_back(file->problem);
+    return problems;
 }
 
 std::string settingsHelp() {

@@ -28,12 +28,17 @@ inline constexpr std::uint32_t keyRingSlots = 16;
 inline constexpr std::uint32_t keyRingCapacity = 15;
 
 inline constexpr std::uint32_t consoleMagic = 0x434C5447;  // "GLTC"
-inline constexpr std::uint32_t consoleVersion = 3;
+inline constexpr std::uint32_t consoleVersion = 4;
 // The environment variable that hands the console's descriptor down the chain.
 inline constexpr const char* consoleVariable = "GLT_CONSOLE";
 // The process id of the program (or host) that started this one: a program
 // whose parent has gone before it could ask to die with it ends at once.
 inline constexpr const char* parentVariable = "GLT_PARENT";
+// Set by a parent for a start that repeats one which failed (see
+// ConsoleMemory::failedStarts): the first start said why, so a failure to
+// start is not said again. In the environment, not the console, so that a
+// child that cannot attach the console still finds it.
+inline constexpr const char* retryVariable = "GLT_START_RETRY";
 
 enum class DisplayMode : std::uint32_t { Text40 = 0, Text80 = 1, Graphics = 2 };
 
@@ -119,6 +124,16 @@ struct ConsoleMemory {
     // now (packName): set when a program starts, its parent's put back when
     // it ends. The window names the house in its title by it.
     std::atomic<PackedName> program;
+    // Grows at the first poll of every program: a parent whose child ended
+    // without it moving knows that the child never got that far.
+    std::atomic<std::uint32_t> firstPolls;
+    // Set by the innermost program when a child it started ended with a
+    // failure before its first poll: how many of its starts in a row did, and
+    // the child's name (packName of the command's program, ".exe" left out;
+    // stored first). Back to 0 when a program takes over the console, or the
+    // one that set it ends. A host tells the player while it is not 0.
+    std::atomic<std::uint32_t> failedStarts;
+    std::atomic<PackedName> failedProgram;
 
     // The key ring: head counts keys pushed (the producer's, and the futex a
     // polling program waits on), tail counts keys taken (the consumer's).

@@ -23,8 +23,9 @@ struct ProgramEnd {
 void setChainConsole(ConsoleMemory& console);
 
 // Runs the argument text ("/C" and a command, or empty) as the command
-// interpreter does; returns once the program it names has ended.
-using CommandInterpreter = void (*)(std::string_view argumentText);
+// interpreter does; returns once the program it names has ended, with its
+// exit status (1 when the text names none).
+using CommandInterpreter = int (*)(std::string_view argumentText);
 void setCommandInterpreter(CommandInterpreter interpreter);
 
 // Runs a program (its whole main) as a nested call and returns its exit

@@ -1,14 +1,19 @@
 #include "web/programs.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "interpreter/command_line.h"
+#include "platform/console.h"
 #include "platform/descriptors.h"
 #include "platform/in_process.h"
 
 namespace {
 
-void say(std::string_view message) { writeAll(2, "COMMAND.COM: " + std::string(message) + "\n"); }
+int fail(std::string_view message) {
+    if (std::getenv(retryVariable) == nullptr) writeAll(2, "COMMAND.COM: " + std::string(message) + "\n");
+    return 1;
+}
 
 }  // namespace
 
@@ -21,11 +26,11 @@ const GameProgram* findProgram(std::string_view name) {
     return nullptr;
 }
 
-void interpretCommand(std::string_view argumentText) {
+int interpretCommand(std::string_view argumentText) {
     const CommandLine line = parseArgumentText(argumentText);
-    if (!line.error.empty()) return say(line.error);
-    if (line.words.empty()) return;
+    if (!line.error.empty()) return fail(line.error);
+    if (line.words.empty()) return 0;
     const GameProgram* program = findProgram(line.words.front());
-    if (program == nullptr) return say(noSuchProgram(line.words.front()));
-    runInProcess(program->run);
+    if (program == nullptr) return fail(noSuchProgram(line.words.front()));
+    return runInProcess(program->run);
 }

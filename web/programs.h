@@ -30,6 +30,7 @@ extern const std::span<const GameProgram> modulePrograms;
 const GameProgram* findProgram(std::string_view name);
 
 // The chain's interpreter: runs the program the argument text names as a
-// nested call and returns when it has ended; says so on standard error when
-// there is no such program, and returns at once.
-void interpretCommand(std::string_view argumentText);
+// nested call and returns its exit status when it has ended; says so on
+// standard error when there is no such program (not again for a retry of a
+// failed start), and returns 1 at once.
+int interpretCommand(std::string_view argumentText);

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "host/host.h"
+#include "host/shown_text.h"
 #include "platform/descriptors.h"
 #include "window/keys.h"
 #include "window/screenshot.h"
@@ -36,8 +37,10 @@ using namespace std::chrono_literals;
 constexpr auto blinkHalfPeriod = 200ms;
 // How long the chain has to end by itself once asked to.
 constexpr auto shutdownGrace = 1s;
-// How long the title says where a screenshot went.
+// How long the title says where a screenshot went, and in how many
+// characters at most: a long path keeps its start and its file name.
 constexpr auto noticeFor = 4s;
+constexpr std::size_t noticeLongest = 120;
 // The desktop matches the window to the game's menu entry and icon by this
 // class (X11) or app id (Wayland): the entry's StartupWMClass.
 constexpr const char* windowClass = "glimmerthief";
@@ -118,14 +121,16 @@ struct Session {
 };
 
 // The title names the house being played (it changes nothing the game does)
-// and, for a while, tells a player who started the game from a menu, with no
-// terminal to read, what a window key did.
+// and tells a player who started the game from a menu, with no terminal to
+// read, what a window key did (for a while) and that a program cannot start
+// (while that lasts).
 void updateTitle(Session& session, Clock::time_point now) {
     if (session.noticeUntil != Clock::time_point{} && now >= session.noticeUntil) {
         session.notice.clear();
         session.noticeUntil = {};
     }
     std::string title = windowTitleFor(innermostProgram(*session.console));
+    if (const std::string failed = failedStartNotice(*session.console); !failed.empty()) title += ": " + failed;
     if (!session.notice.empty()) title += ": " + session.notice;
     if (title == session.title) return;
     SDL_SetWindowTitle(session.view.window, title.c_str());
@@ -140,9 +145,10 @@ void showNotice(Session& session, const std::string& text) {
 
 void takeScreenshot(Session& session, bool blinkOn) {
     Screenshot shot = saveScreenshot(*session.console, blinkOn);
+    if (!shot.folderProblem.empty()) std::fprintf(stderr, "glt-window: %s\n", shot.folderProblem.c_str());
     std::string notice = shot.error.empty() ? "screenshot saved to " + shot.path : "no screenshot: " + shot.error;
-    showNotice(session, notice);
-    std::fprintf(stderr, "glt-window: %s\n", notice.c_str());
+    showNotice(session, shortenedText(notice, noticeLongest));
+    std::fprintf(stderr, "glt-window: %s\n", shownText(notice).c_str());
 }
 
 // Window events that may leave the window's contents lost or resized.

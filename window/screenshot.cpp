@@ -9,10 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
+#include "host/player_files.h"
 #include "platform/frame.h"
 #include "window/png_file.h"
 
@@ -34,15 +33,15 @@ std::string withoutTrailingSlashes(std::string path) {
 }
 
 // The folder settings file, read as the freedesktop rules say: no shell
-// ever reads it, so nothing in it can run or expand but $HOME.
-std::string userDirsText(const std::string& home) {
-    std::string config = environment("XDG_CONFIG_HOME");
-    if (config.empty() || config.front() != '/') config = home.empty() ? "" : home + "/.config";
-    if (config.empty()) return {};
-    std::ifstream file(config + "/user-dirs.dirs");
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+// ever reads it, so nothing in it can run or expand but $HOME. Read guarded,
+// as it may be anything; what kept it from being read goes to `problem`.
+std::string userDirsText(std::string& problem) {
+    const auto config = configFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    if (!config) return {};
+    std::optional<PlayerFile> file = readPlayerFile(*config + "/user-dirs.dirs");
+    if (!file) return {};
+    problem = file->problem;
+    return std::move(file->text);
 }
 
 }  // namespace
@@ -90,10 +89,10 @@ std::optional<std::string> picturesDirFromUserDirs(std::string_view fileText, st
     return found;
 }
 
-std::string picturesFolder() {
+std::string picturesFolder(std::string& problem) {
     std::string home = environment("HOME");
     if (!home.empty() && home.front() != '/') home.clear();
-    if (auto configured = picturesDirFromUserDirs(userDirsText(home), home); configured && isFolder(*configured))
+    if (auto configured = picturesDirFromUserDirs(userDirsText(problem), home); configured && isFolder(*configured))
         return withoutTrailingSlashes(*configured);
     std::string variable = environment("XDG_PICTURES_DIR");
     if (isFolder(variable)) return withoutTrailingSlashes(variable);
@@ -105,7 +104,7 @@ std::string picturesFolder() {
 Screenshot saveScreenshot(const ConsoleMemory& console, bool blinkOn) {
     std::vector<std::uint32_t> frame(static_cast<std::size_t>(textColumnsMax) * 8 * textRows * 16);
     FrameSize size = renderFrame(console, blinkOn, frame);
-    if (size.width == 0) return {"", "the screen shows no valid mode"};
+    if (size.width == 0) return {"", "the screen shows no valid mode", ""};
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(size.width) * size.height * 3);
     for (std::size_t i = 0; i < rgb.size() / 3; ++i) {
         rgb[3 * i] = static_cast<std::uint8_t>(frame[i] >> 16);
@@ -118,11 +117,10 @@ Screenshot saveScreenshot(const ConsoleMemory& console, bool blinkOn) {
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::string base = picturesFolder();
-    base.append("/glimmerthief-").append(stamp);
-
     // Never overwrite: a second shot in the same second gets a number.
     Screenshot shot;
+    std::string base = picturesFolder(shot.folderProblem);
+    base.append("/glimmerthief-").append(stamp);
     int fd = -1;
     for (int n = 1; fd < 0 && n <= 100; ++n) {
         shot.path = base;

@@ -11,8 +11,9 @@
 // the pictures folder of the user's folder settings
 // ($XDG_CONFIG_HOME/user-dirs.dirs, else ~/.config/user-dirs.dirs), else
 // $XDG_PICTURES_DIR, else ~/Pictures, else the current folder. A folder that
-// does not exist is passed over.
-std::string picturesFolder();
+// does not exist is passed over, and so is a settings file that cannot be
+// read (host/player_files.h); `problem` then says why, in one line.
+std::string picturesFolder(std::string& problem);
 
 // The folder that the line XDG_PICTURES_DIR="..." of a user-dirs.dirs file
 // names: "$HOME/..." or an absolute path, with backslash escapes. Nothing when
@@ -23,6 +24,7 @@ std::optional<std::string> picturesDirFromUserDirs(std::string_view fileText, st
 struct Screenshot {
     std::string path;   // the file written
     std::string error;  // empty when it was written
+    std::string folderProblem;  // why the folder settings were passed over, if they were
 };
 
 // Writes the screen as shown now to a new, timestamped file in picturesFolder().

@@ -50,8 +50,10 @@ void setPlayerOptions(ConsoleMemory& console, const PlayerOptions& options) {
     console.options.store(bits, std::memory_order_release);
 }
 
-std::string innermostProgram(const ConsoleMemory& console) {
-    const PackedName packed = console.program.load(std::memory_order_acquire);
+namespace {
+
+// A name the console carries, blanks trimmed; empty when it is not text.
+std::string unpackedName(PackedName packed) {
     std::string name;
     for (int i = 0; i < 8; ++i) {
         const auto c = static_cast<unsigned char>(packed >> (8 * i));
@@ -60,6 +62,22 @@ std::string innermostProgram(const ConsoleMemory& console) {
     }
     name.erase(name.find_last_not_of(' ') + 1);
     return name;
+}
+
+}  // namespace
+
+std::string innermostProgram(const ConsoleMemory& console) {
+    return unpackedName(console.program.load(std::memory_order_acquire));
+}
+
+std::string failedStartNotice(const ConsoleMemory& console) {
+    const std::uint32_t failed = console.failedStarts.load(std::memory_order_acquire);
+    if (failed == 0) return {};
+    std::string name = unpackedName(console.failedProgram.load(std::memory_order_relaxed));
+    if (name.empty()) name = "a program";
+    // A program that is run once (the intro) is never tried again; one whose
+    // start failed twice is.
+    return name + (failed == 1 ? " did not start" : " did not start; trying again");
 }
 
 std::string windowTitleFor(std::string_view program) {

@@ -121,6 +121,7 @@ std::optional<KeyText> translateKey(KeyEntry key) {
 KeyText pollKey() {
     ProgramState& state = programState();
     ConsoleMemory& console = programConsole();
+    notePoll(state, console);
     if (!state.inputIsConsole) return readInputByte(console);
     for (;;) {
         endProgramIfShutDown(console);

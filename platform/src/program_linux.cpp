@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/console.h"
 #include "platform/descriptors.h"
@@ -84,13 +85,22 @@ void attachOrCreateConsole() {
     publishConsole(state.console);
 }
 
-// The interpreter: the first environment entry named exactly COMSPEC, else
-// COMMAND.COM beside the running program.
+// Whether this program has said that it passed over a relative COMSPEC.
+bool toldOfRelativeComspec = false;
+
+// The interpreter: the first environment entry named exactly COMSPEC when it
+// is an absolute path, else COMMAND.COM beside the running program. A
+// relative one would be looked for from the current folder, where any file
+// may be planted: it is passed over, and that is said once.
 std::string interpreterPath() {
     constexpr std::string_view prefix = "COMSPEC=";
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
         std::string_view text(*entry);
-        if (text.starts_with(prefix)) return std::string(text.substr(prefix.size()));
+        if (!text.starts_with(prefix)) continue;
+        if (text.substr(prefix.size()).starts_with('/')) return std::string(text.substr(prefix.size()));
+        if (!std::exchange(toldOfRelativeComspec, true))
+            sayOnStandardError("COMSPEC is no absolute path, so the interpreter beside this program is used");
+        break;
     }
     return programFolder() + "COMMAND.COM";
 }
@@ -104,6 +114,7 @@ const std::chrono::milliseconds idleWaitLimit{10};
 void startProgram(const ProgramInfo& info, int, char**) {
     ProgramState& state = programState();
     state.moduleName = info.moduleName;
+    takeRetryMark(state);
     occupyClosedStandardDescriptors();
     auto path = runningProgramPath();
     if (!path) failToStart(path.error());
@@ -129,6 +140,7 @@ void runProgramAndWait(std::string_view command, Where where) {
     ProgramState& state = programState();
     std::string argumentText = command.empty() ? std::string() : "/C " + std::string(command);
     std::string interpreter = interpreterPath();
+    const ChildStart start = prepareChildStart(command);
 
     // The child gets the break-key setting found at start. This program keeps
     // ignoring SIGINT while it waits: a Ctrl-C at the terminal reaches the
@@ -152,6 +164,8 @@ void runProgramAndWait(std::string_view command, Where where) {
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    noteChildEnd(command, start,
+                 {WIFEXITED(status) ? WEXITSTATUS(status) : 0, WIFSIGNALED(status) ? WTERMSIG(status) : 0});
     restartIdleWatch(state);
     takeBackConsole();
 }

@@ -27,6 +27,7 @@ void setCommandInterpreter(CommandInterpreter interpreter) { chainInterpreter = 
 void startProgram(const ProgramInfo& info, int, char**) {
     ProgramState& state = programState();
     state.moduleName = info.moduleName;
+    takeRetryMark(state);
     if (chainConsole == nullptr) failToStart("no console: the page has not made one");
     state.console = Console{chainConsole, -1};
     // The person at the page is at the console: standard input is never
@@ -58,7 +59,8 @@ void runProgramAndWait(std::string_view command, Where where) {
     // No interpreter is as no file at the interpreter's path.
     if (chainInterpreter == nullptr) raiseRunTimeError(RunTimeError::IllegalFunctionCall, where);
     const std::string argumentText = command.empty() ? std::string() : "/C " + std::string(command);
-    chainInterpreter(argumentText);
+    const ChildStart start = prepareChildStart(command);
+    noteChildEnd(command, start, {chainInterpreter(argumentText), 0});
     restartIdleWatch(programState());
     takeBackConsole();
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/console.h"
@@ -38,6 +39,15 @@ struct ProgramState {
     std::span<const DataLine> data;
     std::size_t dataLine = 0;    // index into data
     std::size_t dataOffset = 0;  // byte offset into data[dataLine].text
+
+    // Whether this program has polled yet, and whether it was started as a
+    // retry of a failed start (retryVariable): then a failure before its
+    // first poll is not said.
+    bool polled = false;
+    bool quietFailure = false;
+    // The command whose last starts failed, and how many of them in a row.
+    std::string failedCommand;
+    std::uint32_t failedStarts = 0;
 };
 
 ProgramState& programState();
@@ -57,12 +67,42 @@ void takeOverConsole(const ProgramInfo& info);
 void takeBackConsole();
 // How long an idle pollKey waits for a key at most before it returns empty.
 extern const std::chrono::milliseconds idleWaitLimit;
+// One line on standard error, "MODULE: what".
+void sayOnStandardError(std::string_view what);
 // One line on standard error and exit status 1: the program cannot start.
 [[noreturn]] void failToStart(std::string_view what);
 // A new run of empty polls begins: after a key is taken, and after a child
 // program returns (its polls were its own, and this program's last run may
 // be long past).
 void restartIdleWatch(ProgramState& state);
+
+// Where runProgramAndWait is the same on every system. A child that ends
+// with a failure (not status 0, or by a signal) before its first poll is a
+// failed start: its own line said why (the retries keep quiet), the console
+// tells the host, and the next start of the same command waits a pause of
+// 0.25 s that doubles with each failure in a row up to 4 s. A child that
+// polled (a house played and lost) is started again at once.
+struct ChildStart {
+    std::uint32_t firstPolls;  // the console's count when the child started
+};
+// Before the child starts: the pause its command's failed starts ask for
+// (the program ends if the chain is asked to end meanwhile), and the retry's
+// mark in the environment the child gets.
+ChildStart prepareChildStart(std::string_view command);
+// How the child ended: its exit status, or the signal that ended it (0 for none).
+struct ChildEnd {
+    int status = 0;
+    int signal = 0;
+};
+void noteChildEnd(std::string_view command, const ChildStart& start, const ChildEnd& end);
+// The first poll of this program: counted in the console once.
+inline void notePoll(ProgramState& state, ConsoleMemory& console) {
+    if (state.polled) return;
+    state.polled = true;
+    console.firstPolls.fetch_add(1, std::memory_order_release);
+}
+// Reads and removes the retry's mark: call first thing in startProgram.
+void takeRetryMark(ProgramState& state);
 
 // The console's bytes make no sense (another process wrote them): one line on
 // standard error and exit status 1.

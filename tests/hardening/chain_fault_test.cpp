@@ -1,5 +1,5 @@
-// The chain of level programs when a child dies, when the console closes with
-// four levels loaded, and over many rounds.
+// The chain of level programs when a child dies, when one cannot start, when
+// the console closes with four levels loaded, and over many rounds.
 #include <signal.h>
 #include <unistd.h>
 
@@ -11,6 +11,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/keyboard.h"
 #include "tests/hardening/hardening.h"
 #include "tests/support/house.h"
 
@@ -112,6 +113,73 @@ TEST(ChainFaults, ClosingEndsFourLevelsInnermostFirst) {
     for (const auto& entry : std::filesystem::directory_iterator("/dev/shm")) {
         EXPECT_EQ(entry.path().filename().string().find("glimmerthief"), std::string::npos) << entry.path();
     }
+}
+
+// Types the keys one at a time, each once the one before it was taken.
+void typeEach(ConsoleMemory& memory, std::string_view keys) {
+    for (char c : keys) {
+        ASSERT_TRUE(waitUntil([&] { return waitsForKeys(memory); }, 10s));
+        ASSERT_TRUE(typeKey(memory, *keyForCharacter(static_cast<unsigned char>(c))));
+    }
+}
+
+// The starts of a command the logging interpreter has seen end.
+std::size_t startsOf(const std::string& log, std::string_view command) {
+    const std::vector<CommandEnd> ends = readCommandLog(log);
+    return static_cast<std::size_t>(
+        std::count_if(ends.begin(), ends.end(), [&](const CommandEnd& end) { return end.command == command; }));
+}
+
+// Another program changes the console's version while level 2 plays: level
+// 3, started on the win, cannot attach. That is a failed start, not a lost
+// house: said once, started again on the parent's next passes, but each time
+// after a pause that grows to a few seconds, so that the processor stays
+// idle. Once the console is whole again, the next start plays.
+TEST(ChainFaults, AChildThatCannotStartIsSaidOnceAndStartedAgainAfterAGrowingPause) {
+    const TempFolder folder;
+    const std::string mark = uniqueMark();
+    const std::string log = folder.file("commands.log");
+    HostConsole console = freshConsole(DisplayMode::Graphics);
+    ConsoleMemory& memory = console.memory();
+    ProcessSetup setup;
+    setup.arguments = {programPath("GLT2")};
+    setup.environment = loggedChainEnvironment(mark, log);
+    Process level = startOnConsole(console, setup);
+
+    const std::string walk = winningWalk(level2);
+    typeEach(memory, walk.substr(0, walk.size() - 1));
+    ASSERT_TRUE(waitUntil([&] { return waitsForKeys(memory); }, 10s));
+    memory.version = consoleVersion + 1;
+    const auto busyBefore = processorTimeWithEndedChildren(level.pid());
+    typeEach(memory, walk.substr(walk.size() - 1));
+    std::this_thread::sleep_for(3s);
+    const auto busy = processorTimeWithEndedChildren(level.pid()) - busyBefore;
+    const std::size_t starts = startsOf(log, "GLT3.exe");
+    std::printf("3 s of failed starts: %zu starts, %lld ms of the processor\n", starts,
+                static_cast<long long>(busy.count()));
+    // 0, 0.25, 0.75 and 1.75 s after the win; a busy machine may make it fewer.
+    EXPECT_GE(starts, 2u);
+    EXPECT_LE(starts, 5u);
+    // Each start costs a few ms (some 35 ms under a sanitizer); the loop cost a whole core.
+    EXPECT_LT(busy, 600ms);
+    const std::string said = level.errors();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said.substr(0, 2000);
+    EXPECT_TRUE(said.starts_with("GLT3: ")) << said.substr(0, 2000);
+    EXPECT_NE(said.find("holds no console of this version"), std::string::npos) << said.substr(0, 2000);
+    // The console tells the host, for as long as it lasts.
+    EXPECT_EQ(innermostProgram(memory), "GLT2");
+    EXPECT_GE(memory.failedStarts.load(), 2u);
+    EXPECT_LE(memory.failedStarts.load(), 5u);
+    EXPECT_EQ(failedStartNotice(memory), "GLT3 did not start; trying again");
+
+    // The console whole again: within the longest pause, level 3 plays.
+    memory.version = consoleVersion;
+    EXPECT_TRUE(waitUntil([&] { return innermostProgram(memory) == "GLT3"; }, 8s));
+    EXPECT_EQ(failedStartNotice(memory), "");
+    requestShutdown(memory);
+    EXPECT_EQ(level.wait(2s), 0) << level.errors();
+    EXPECT_EQ(level.errors(), said);
+    EXPECT_EQ(leftovers(mark), std::vector<std::string>{});
 }
 
 struct Sample {

@@ -99,12 +99,21 @@ TEST(ProgramPath, TheInterpreterIsFoundBesideTheProgramNeverInTheCurrentFolder) 
         std::string folder;  // the current folder
         int status;
         const char* error;  // the start of the one line on standard error; empty for none
+        EnvironmentChanges environment = {};
     };
     const Case cases[] = {
         {"its real path longer than PATH_MAX", false, deep + "/system-probe", planted, 0, ""},
         {"no /proc, started by its absolute path", true, plain + "/system-probe", planted, 0, ""},
         {"no /proc, started by a relative name", true, "./system-probe", plain, 1,
          "Probe: cannot tell which folder this program is in"},
+        // COMSPEC counts only as an absolute path: a relative one is passed
+        // over, and a trace line says so.
+        {"a relative COMSPEC", false, plain + "/system-probe", planted, 0,
+         "Probe: COMSPEC is no absolute path, so the interpreter beside this program is used",
+         {"COMSPEC=COMMAND.COM"}},
+        {"a relative COMSPEC naming a folder", false, plain + "/system-probe", folder.path(), 0,
+         "Probe: COMSPEC is no absolute path, so the interpreter beside this program is used",
+         {"COMSPEC=planted/COMMAND.COM"}},
     };
     bool untried = false;
     for (const Case& c : cases) {
@@ -117,6 +126,7 @@ TEST(ProgramPath, TheInterpreterIsFoundBesideTheProgramNeverInTheCurrentFolder) 
         if (c.needsNoProc) setup.arguments = *coverProc;
         setup.arguments.insert(setup.arguments.end(), {c.program, "run:system-probe pid", "pid"});
         setup.environment = chainEnvironment(uniqueMark(), {"GLT_DISPLAY=none"});
+        setup.environment.insert(setup.environment.end(), c.environment.begin(), c.environment.end());
         setup.workingFolder = c.folder;
         const ProcessOutcome run = runProcess(setup);
         EXPECT_EQ(run.status, c.status) << run.err;
@@ -125,7 +135,9 @@ TEST(ProgramPath, TheInterpreterIsFoundBesideTheProgramNeverInTheCurrentFolder) 
             EXPECT_EQ(run.out.find("planted"), std::string::npos) << run.out;
             EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3) << run.out;
             EXPECT_NE(run.out.find("\nreturned\n"), std::string::npos) << run.out;
-            EXPECT_EQ(gameLines(run.err), "");
+            const std::string said = gameLines(run.err);
+            EXPECT_TRUE(said.starts_with(c.error)) << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), *c.error == '\0' ? 0 : 1) << said;
         } else {
             EXPECT_EQ(run.out, "");
             EXPECT_TRUE(run.err.starts_with(c.error)) << run.err;

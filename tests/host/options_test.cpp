@@ -89,6 +89,32 @@ TEST(WindowTitle, NamesTheHouseOfTheInnermostLevelProgram) {
     EXPECT_EQ(innermostProgram(memory), "");
 }
 
+// What a front end says while a program's start of another failed: nothing
+// before, whether it is tried again once it was, and never bytes that are no name.
+TEST(WindowTitle, SaysWhichProgramDidNotStartAndWhetherItIsTriedAgain) {
+    auto console = HostConsole::create();
+    ASSERT_TRUE(console) << console.error();
+    ConsoleMemory& memory = console->memory();
+    EXPECT_EQ(failedStartNotice(memory), "");
+    struct Case {
+        PackedName program;
+        std::uint32_t failures;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {packName("GLT2"), 0, ""},
+        {packName("Intro"), 1, "Intro did not start"},
+        {packName("GLT2"), 2, "GLT2 did not start; trying again"},
+        {packName("GLT2"), 700, "GLT2 did not start; trying again"},
+        {(packName("GLT2") & ~PackedName{0xFF}) | 0x1B, 3, "a program did not start; trying again"},
+    };
+    for (const Case& c : cases) {
+        memory.failedProgram.store(c.program);
+        memory.failedStarts.store(c.failures);
+        EXPECT_EQ(failedStartNotice(memory), c.notice) << c.failures;
+    }
+}
+
 // What the ring holds after the key-downs and text events a window passes on.
 std::string typed(bool byPosition, const std::vector<std::pair<KeyDown, std::string>>& events) {
     auto console = HostConsole::create();

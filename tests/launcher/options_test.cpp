@@ -59,6 +59,9 @@ TEST(LaunchOptions, AnythingElseIsOneClearError) {
         {{"--full"}, "unknown option '--full' (glimmerthief --help lists them)"},
         {{"--help", "-x"}, "unknown option '-x' (glimmerthief --help lists them)"},
         {{"GLT2"}, "unexpected argument 'GLT2' (glimmerthief --help lists the options)"},
+        // What the words hold reaches the terminal escaped.
+        {{"--\x1b]0;x\x07"}, "unknown option '--\\x1b]0;x\\x07' (glimmerthief --help lists them)"},
+        {{"--house", "1\r"}, "--house takes a number from 1 to 4, not '1\\x0d'"},
     };
     for (const auto& c : cases) {
         ParsedOptions parsed = parse(c.words);

@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -53,8 +55,26 @@ TEST(SettingsFile, EachLineSetsItsOptionAndEachBadLineIsOneProblem) {
         {"no equals sign, a flag's spelling", "hold\n--arrows\n= yes\n", {false, false, false},
          {"F:1: expected name = value, not 'hold'", "F:2: expected name = value, not '--arrows'",
           "F:3: unknown setting '' (known: hold, arrows, keys)"}},
+        // What a line holds reaches a terminal only escaped: control bytes
+        // and bytes that are no UTF-8 as \xNN, the rest of the line as it is.
         {"bytes that are no text", std::string("hold = yes\n\x01\xff = 1\n", 17), {true, false, false},
-         {"F:2: unknown setting '\x01\xff' (known: hold, arrows, keys)"}},
+         {"F:2: unknown setting '\\x01\\xff' (known: hold, arrows, keys)"}},
+        {"a terminal's escape sequences", "keys = \x1b]0;owned\x07\x1b[2J\nhold = \xc2\x9b" "31m\n", {false, false, false},
+         {"F:1: keys takes position or layout, not '\\x1b]0;owned\\x07\\x1b[2J'",
+          "F:2: hold takes yes or no, not '\\xc2\\x9b31m'"}},
+        {"a NUL cuts nothing short", std::string("hold\0 = yes\n", 12), {false, false, false},
+         {"F:1: unknown setting 'hold\\x00' (known: hold, arrows, keys)"}},
+        // Characters that show nothing (a byte-order mark, a change of
+        // direction) would make a wrong name look right.
+        {"invisible characters", "\xef\xbb\xbfhold = yes\narrows\xe2\x80\xae = yes\n", {false, false, false},
+         {"F:1: unknown setting '\\xef\\xbb\\xbfhold' (known: hold, arrows, keys)",
+          "F:2: unknown setting 'arrows\\xe2\\x80\\xae' (known: hold, arrows, keys)"}},
+        {"text that is UTF-8 stays as it is", "keys = qwertz\xc3\xa4\n", {false, false, false},
+         {"F:1: keys takes position or layout, not 'qwertz\xc3\xa4'"}},
+        {"a handful of problems, then their count", "a\nb\nhold = yes\nc\nd\ne\nf\ng\nh\n", {true, false, false},
+         {"F:1: expected name = value, not 'a'", "F:2: expected name = value, not 'b'",
+          "F:4: expected name = value, not 'c'", "F:5: expected name = value, not 'd'",
+          "F:6: expected name = value, not 'e'", "F: 3 more lines it cannot use were skipped"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -64,7 +84,7 @@ TEST(SettingsFile, EachLineSetsItsOptionAndEachBadLineIsOneProblem) {
     }
 }
 
-TEST(SettingsFile, LivesInTheConfigFolderAnAbsoluteXdgConfigHomeNames) {
+TEST(SettingsFile, LivesInTheConfigFolderAnAbsoluteXdgConfigHomeOrHomeNames) {
     EXPECT_EQ(settingsPath("/x/config", "/home/p"), "/x/config/glimmerthief/settings");
     EXPECT_EQ(settingsPath(nullptr, "/home/p"), "/home/p/.config/glimmerthief/settings");
     // A relative or empty XDG_CONFIG_HOME counts as unset.
@@ -72,39 +92,78 @@ TEST(SettingsFile, LivesInTheConfigFolderAnAbsoluteXdgConfigHomeNames) {
     EXPECT_EQ(settingsPath("", "/home/p"), "/home/p/.config/glimmerthief/settings");
     EXPECT_EQ(settingsPath(nullptr, nullptr), std::nullopt);
     EXPECT_EQ(settingsPath(nullptr, ""), std::nullopt);
+    // So is a relative HOME, as for the pictures folder.
+    EXPECT_EQ(settingsPath(nullptr, "."), std::nullopt);
+    EXPECT_EQ(settingsPath(nullptr, "home/p"), std::nullopt);
 }
 
-TEST(SettingsFile, AMissingFileIsNothingAndAnUnreadableOneIsOneLine) {
+// Whatever lies at the settings file's path is read guarded: only a regular
+// file, never waiting on a FIFO, never more than 64 KiB of it.
+TEST(SettingsFile, IsReadGuardedAndWhatCannotBeReadIsOneLine) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("glt-settings-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
-    HostOptions options;
-    EXPECT_TRUE(readSettingsFile((folder / "none").string(), options).empty());
-
     const std::string path = (folder / "settings").string();
-    std::ofstream(path) << "arrows = yes\nwhat\n";
-    EXPECT_EQ(readSettingsFile(path, options),
-              std::vector<std::string>{path + ":2: expected name = value, not 'what'"});
-    expectOptions(options, {false, true, false});
-
-    const std::string big = (folder / "big").string();
-    std::ofstream(big) << std::string(70 * 1024, '#');
-    auto problems = readSettingsFile(big, options);
-    ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(problems[0], "cannot read " + big + ": larger than a settings file can be (64 KiB)");
-
-    for (const std::string& unreadable : {folder.string(), std::string("/dev/zero")}) {
-        problems = readSettingsFile(unreadable, options);
-        ASSERT_EQ(problems.size(), 1u) << unreadable;
-        EXPECT_EQ(problems[0], "cannot read " + unreadable + ": not a file");
+    constexpr std::size_t cap = 64 * 1024;
+    // The text, then comment lines until it is `size` bytes long.
+    auto filled = [](std::string text, std::size_t size) {
+        while (text.size() + 16 <= size) text += "# 345678901234\n";
+        if (text.size() < size) text += std::string(size - text.size() - 1, '#') + "\n";
+        return text;
+    };
+    const std::string whole = filled("hold = yes\n", cap - 13) + "arrows = yes\n";
+    // The line of arrows reaches past the cap.
+    const std::string within = filled("hold = yes\n", cap - 5);
+    const std::string cut = std::to_string(std::count(within.begin(), within.end(), '\n') + 1);
+    struct Case {
+        const char* what;
+        std::function<void()> make;  // makes what lies at the path
+        Expected options;
+        std::vector<std::string> problems;
+    };
+    const std::vector<Case> cases = {
+        {"none", [] {}, {false, false, false}, {}},
+        {"a bad line", [&] { std::ofstream(path) << "arrows = yes\nwhat\n"; }, {false, true, false},
+         {path + ":2: expected name = value, not 'what'"}},
+        {"a byte-order mark at its start", [&] { std::ofstream(path) << "\xef\xbb\xbfhold = yes\n"; },
+         {true, false, false}, {}},
+        {"64 KiB of bad lines: a handful said, then their count", [&] {
+             std::string text;
+             while (text.size() < cap) text += "x\n";
+             std::ofstream(path) << text;
+         },
+         {false, false, false},
+         {path + ":1: expected name = value, not 'x'", path + ":2: expected name = value, not 'x'",
+          path + ":3: expected name = value, not 'x'", path + ":4: expected name = value, not 'x'",
+          path + ":5: expected name = value, not 'x'", path + ": 32763 more lines it cannot use were skipped"}},
+        {"exactly 64 KiB", [&] { std::ofstream(path) << whole; }, {true, true, false}, {}},
+        // The lines within the cap apply, the one it cuts and those after it do not.
+        {"larger than 64 KiB", [&] { std::ofstream(path) << within << "arrows = yes\nkeys = position\n"; },
+         {true, false, false}, {path + ": larger than 64 KiB; the lines from line " + cut + " on were ignored"}},
+        {"one line larger than 64 KiB", [&] { std::ofstream(path) << std::string(cap + 1, '#'); },
+         {false, false, false}, {path + ": larger than 64 KiB; the lines from line 1 on were ignored"}},
+        {"a FIFO", [&] { mkfifo(path.c_str(), 0600); }, {false, false, false}, {"cannot read " + path + ": not a file"}},
+        {"a folder", [&] { std::filesystem::create_directory(path); }, {false, false, false},
+         {"cannot read " + path + ": not a file"}},
+        {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", path); }, {false, false, false},
+         {"cannot read " + path + ": not a file"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(path);
+        c.make();
+        HostOptions options;
+        EXPECT_EQ(readSettingsFile(path, options), c.problems);
+        expectOptions(options, c.options);
     }
     if (geteuid() != 0) {
+        std::filesystem::remove_all(path);
+        std::ofstream(path) << "hold = yes\n";
         chmod(path.c_str(), 0);
-        problems = readSettingsFile(path, options);
-        ASSERT_EQ(problems.size(), 1u);
-        EXPECT_EQ(problems[0], "cannot read " + path + ": Permission denied");
+        HostOptions options;
+        EXPECT_EQ(readSettingsFile(path, options), std::vector<std::string>{"cannot read " + path + ": Permission denied"});
+        expectOptions(options, {false, false, false});
     }
-    expectOptions(options, {false, true, false});
     std::filesystem::remove_all(folder);
 }
 

@@ -490,6 +490,22 @@ std::chrono::nanoseconds processorTime(pid_t pid) {
     return std::chrono::nanoseconds(total);
 }
 
+std::chrono::milliseconds processorTimeWithEndedChildren(pid_t pid) {
+    const std::string stat = slurp(procFile(pid, "stat"));
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) return {};
+    // From the state (field 3) on: utime, stime, cutime and cstime are fields 14-17.
+    std::istringstream fields(stat.substr(close + 2));
+    std::string skipped;
+    for (int field = 3; field < 14; ++field) fields >> skipped;
+    long long ticks = 0;
+    for (int field = 14; field <= 17; ++field) {
+        long long value = 0;
+        if (fields >> value) ticks += value;
+    }
+    return std::chrono::milliseconds(ticks * 1000 / sysconf(_SC_CLK_TCK));
+}
+
 long contextSwitches(pid_t pid) {
     long total = 0;
     const std::string tasks = procFile(pid, "task");

@@ -154,6 +154,10 @@ long residentKiB(pid_t pid);      // VmRSS, -1 when unknown
 long peakResidentKiB(pid_t pid);  // VmHWM, -1 when unknown
 // Processor time of all its threads so far, from the scheduler's own account.
 std::chrono::nanoseconds processorTime(pid_t pid);
+// The same, with that of its children that have ended and been waited for
+// (and theirs), from the kernel's account in clock ticks: what a chain of
+// short-lived programs started by it cost.
+std::chrono::milliseconds processorTimeWithEndedChildren(pid_t pid);
 // Context switches of all its threads so far, voluntary or not: a thread
 // that sleeps makes none.
 long contextSwitches(pid_t pid);

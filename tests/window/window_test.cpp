@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -269,6 +270,99 @@ TEST_F(WindowTest, PrintScreenSavesInThePlayersPicturesFolderAndTheTitleSaysWher
             EXPECT_TRUE(waitUntil([&] {
                 return commandOutput({"xdotool", "getwindowname", windowId_}) == "Glimmerthief\n";
             }, 8000ms));
+        }
+        ASSERT_TRUE(closeWindow(windowId_));
+        EXPECT_EQ(window_->wait(2000ms), 0);
+        ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 3000ms));
+    }
+}
+
+// A folder settings file that is no file: a FIFO nobody writes to, or a link
+// to a device without end. Print Screen neither waits on it nor reads it
+// without end: one line says it was passed over, the shot goes to the next
+// folder in line, and the window still answers a close at once.
+TEST_F(WindowTest, PrintScreenNeitherWaitsOnNorReadsWithoutEndAFolderSettingsFileThatIsNoFile) {
+    const std::string home = folder_.file("home");
+    const std::string userDirs = home + "/.config/user-dirs.dirs";
+    const std::string pictures = folder_.file("pictures");
+    std::filesystem::create_directories(home + "/.config");
+    std::filesystem::create_directories(pictures);
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(userDirs.c_str(), 0600), 0); }},
+        {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", userDirs); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(userDirs);
+        c.make();
+        ASSERT_GT(startWindow({testProgramPath("window-screen"), "graphics"},
+                              {"HOME=" + home, "XDG_CONFIG_HOME", "XDG_PICTURES_DIR=" + pictures}),
+                  0);
+        windowId_ = findWindow();
+        ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
+        const long before = residentKiB(window_->pid());
+        ASSERT_TRUE(pressKeys(windowId_, "Print"));
+        // A window whose memory grows without end is stopped before it hurts the machine.
+        long most = before;
+        const bool saved = waitUntil([&] {
+            most = std::max(most, residentKiB(window_->pid()));
+            if (most > before + 256 * 1024) window_->signal(SIGKILL);
+            return !screenshotIn(pictures).empty() && readFile(errors_).find("screenshot saved") != std::string::npos;
+        }, 3000ms, 5ms);
+        EXPECT_TRUE(saved) << readFile(errors_);
+        EXPECT_LT(most - before, 16 * 1024) << "KiB more after Print Screen";
+        EXPECT_NE(readFile(errors_).find("glt-window: cannot read " + userDirs + ": not a file\n"), std::string::npos)
+            << readFile(errors_);
+        ASSERT_TRUE(closeWindow(windowId_));
+        EXPECT_EQ(window_->wait(2000ms), 0) << "the close was not answered";
+        window_.reset();
+        std::filesystem::remove(screenshotIn(pictures));
+        ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 3000ms));
+    }
+}
+
+// The notice in the title shows what the title can show: a folder name that
+// is no UTF-8 escaped, a path of 4 KB shortened to its start and its end.
+TEST_F(WindowTest, TheScreenshotsNoticeInTheTitleIsEscapedAndShort) {
+    std::string deep = folder_.path();
+    while (deep.size() < 3800) deep += "/" + std::string(200, 'd');
+    struct Case {
+        const char* what;
+        std::string folder;  // where the shot goes
+        std::string shown;   // that folder as the notice shows it; empty: the title is short, not whole
+    };
+    const Case cases[] = {
+        {"a folder name that is no UTF-8", folder_.file("Bilder-\xe4"), folder_.file("Bilder-\\xe4")},
+        {"a path of 4 KB", deep, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::create_directories(c.folder);
+        ASSERT_GT(startWindow({testProgramPath("window-screen"), "graphics"}, {"XDG_PICTURES_DIR=" + c.folder}), 0);
+        windowId_ = findWindow();
+        ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
+        ASSERT_TRUE(pressKeys(windowId_, "Print"));
+        const std::string saved = savedScreenshot(c.folder);
+        ASSERT_FALSE(saved.empty()) << readFile(errors_);
+        const std::string name = saved.substr(saved.rfind('/'));
+        std::string title;
+        const bool shown = waitUntil([&] {
+            title = commandOutput({"xdotool", "getwindowname", windowId_}).value_or("");
+            return title.starts_with("Glimmerthief: screenshot saved to ");
+        }, 3000ms);
+        EXPECT_TRUE(shown) << title;
+        if (!c.shown.empty()) {
+            EXPECT_EQ(title, "Glimmerthief: screenshot saved to " + c.shown + name + "\n");
+            EXPECT_NE(readFile(errors_).find("glt-window: screenshot saved to " + c.shown + name + "\n"), std::string::npos)
+                << readFile(errors_);
+        } else {
+            EXPECT_LT(title.size(), 160u) << title;
+            EXPECT_TRUE(title.starts_with("Glimmerthief: screenshot saved to " + folder_.path().substr(0, 8))) << title;
+            EXPECT_TRUE(title.ends_with("d" + name + "\n")) << title;
         }
         ASSERT_TRUE(closeWindow(windowId_));
         EXPECT_EQ(window_->wait(2000ms), 0);
@@ -881,6 +975,42 @@ TEST_F(WindowTest, InstalledGameStartsFromItsCommandInItsWindow) {
     }
 }
 
+// An install that lacks GLT2: winning house 1 cannot start it. The window
+// says so in its title while it lasts, standard error gets one line, the
+// processor stays idle while house 1 waits to try again, and a close still
+// ends everything.
+TEST_F(WindowTest, AHouseThatCannotStartIsSaidOnceAndTheProcessorStaysIdle) {
+    const std::string prefix = folder_.file("prefix");
+    ASSERT_TRUE(commandOutput({GLT_CMAKE, "--install", GLT_BUILD_DIR, "--prefix", prefix}));
+    ASSERT_TRUE(std::filesystem::remove(prefix + "/libexec/glimmerthief/GLT2"));
+    ASSERT_GT(start({prefix + "/bin/glimmerthief"}, windowEnvironment({"COMSPEC"})), 0);
+    windowId_ = findWindow();
+    ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
+    auto title = [&] { return commandOutput({"xdotool", "getwindowname", windowId_}).value_or(""); };
+    ASSERT_TRUE(pressKeys(windowId_, "space space space space"));
+    ASSERT_TRUE(waitUntil([&] { return title() == "Glimmerthief - house 1\n"; }, 5000ms)) << title();
+    std::vector<pid_t> children = childrenOf(window_->pid());
+    ASSERT_EQ(children.size(), 1u);
+    const pid_t house1 = children.front();
+    std::string keys;
+    for (char key : winningWalk(level1)) keys += std::string(keys.empty() ? "" : " ") + key;
+    ASSERT_TRUE(pressKeys(windowId_, keys));
+
+    EXPECT_TRUE(waitUntil([&] { return title() == "Glimmerthief - house 1: GLT2 did not start; trying again\n"; }, 5000ms))
+        << title();
+    const auto busyBefore = processorTimeWithEndedChildren(house1);
+    std::this_thread::sleep_for(2s);
+    const auto busy = processorTimeWithEndedChildren(house1) - busyBefore;
+    std::printf("2 s of failed starts: %lld ms of the processor\n", static_cast<long long>(busy.count()));
+    EXPECT_LT(busy, 300ms);
+    EXPECT_EQ(readFile(errors_).substr(0, 2000), "COMMAND.COM: GLT2.exe: no such program\n");
+
+    ASSERT_TRUE(closeWindow(windowId_));
+    EXPECT_EQ(window_->wait(2000ms), 0);
+    EXPECT_TRUE(waitUntil([&] { return processGone(house1); }, 1000ms));
+    ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 3000ms));
+}
+
 }  // namespace
 
 // Without a display the window says how to play headless and starts nothing.
@@ -911,24 +1041,30 @@ TEST(GlimmerthiefCommand, HelpAndVersionNeedNoDisplayAndBadWordsGetOneLine) {
         std::string outputStart;
         std::string errors;
         std::vector<std::string> mentions = {};  // in the output
+        std::string outputFile = "";              // where standard output goes, if not to a file of the test's
     };
     const std::vector<Case> cases = {
         {{"--help"}, 0, "usage: glimmerthief [--house N] [--fullscreen] [--hold] [--arrows]\n", "",
          {"w a s d", "Esc", "Print Screen", "How to quit: close the window", "DISPLAY", "COMSPEC", "--hold",
-          "--arrows", "--keys=position", "glimmerthief/settings"}},
+          "--arrows", "--keys=position", "glimmerthief/settings", "house 1 with the title and\n                credits first"}},
         {{"-h"}, 0, "usage: glimmerthief [--house N] [--fullscreen] [--hold] [--arrows]\n", "",
          {"glimmerthief -h | --help | --version\n", "  -h, --help "}},
         {{"--version"}, 0, "glimmerthief " GLT_VERSION "\n", ""},
         {{"--house", "7"}, 2, "", "glimmerthief: --house takes a number from 1 to 4, not '7'\n"},
         {{"--bogus"}, 2, "", "glimmerthief: unknown option '--bogus' (glimmerthief --help lists them)\n"},
+        // Output that cannot be written is a failure, as for the system's own commands.
+        {{"--help"}, 1, "", "glimmerthief: write error: No space left on device\n", {}, "/dev/full"},
+        {{"--version"}, 1, "", "glimmerthief: write error: No space left on device\n", {}, "/dev/full"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.words.front());
+        SCOPED_TRACE(c.words.front() + " " + c.outputFile);
         std::vector<std::string> command = {programPath("glimmerthief")};
         command.insert(command.end(), c.words.begin(), c.words.end());
-        Process glimmerthief = startProcess(windowSetup(command, {"DISPLAY"}));
+        ProcessSetup setup = windowSetup(command, {"DISPLAY"});
+        setup.outputFile = c.outputFile;
+        Process glimmerthief = startProcess(setup);
         EXPECT_EQ(glimmerthief.wait(5000ms), c.status);
-        std::string output = glimmerthief.output();
+        std::string output = c.outputFile.empty() ? glimmerthief.output() : "";
         EXPECT_TRUE(output.starts_with(c.outputStart)) << output;
         for (const auto& topic : c.mentions) EXPECT_NE(output.find(topic), std::string::npos) << topic;
         EXPECT_EQ(glimmerthief.errors(), c.errors);
