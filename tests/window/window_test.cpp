@@ -75,6 +75,18 @@ std::string commandLine(pid_t pid) {
     return words;
 }
 
+// Where an install under a prefix puts the game's programs (with a slash after)
+// and its command, as this build installs them: the command in bin, or in
+// games as Debian has it. A build that installs into absolute folders cannot
+// be installed under a prefix of a test's own.
+bool installsUnderAPrefix() {
+    return !std::string_view(GLT_INSTALL_COMMAND_DIR).starts_with('/') &&
+           !std::string_view(GLT_INSTALL_PROGRAM_DIR).starts_with('/');
+}
+constexpr const char* absoluteInstall = "the build installs into absolute folders, outside any prefix a test can choose";
+std::string installedPrograms(const std::string& prefix) { return prefix + "/" GLT_INSTALL_PROGRAM_DIR "/"; }
+std::string installedCommand(const std::string& prefix) { return prefix + "/" GLT_INSTALL_COMMAND_DIR "/glimmerthief"; }
+
 // The window's size as the X server has it.
 std::optional<std::pair<int, int>> windowSize(const std::string& window) {
     auto geometry = commandOutput({"xdotool", "getwindowgeometry", window});
@@ -891,14 +903,12 @@ TEST_F(WindowTest, TheCommandHandsTheWindowItsSettingsAndItsWordsOverThem) {
 // Installed where this build installs (the command in bin, or in games as
 // Debian has it), under a prefix of the test's own.
 TEST_F(WindowTest, InstalledGameStartsFromItsCommandInItsWindow) {
-    if (std::string_view(GLT_INSTALL_COMMAND_DIR).starts_with('/') ||
-        std::string_view(GLT_INSTALL_PROGRAM_DIR).starts_with('/'))
-        GTEST_SKIP() << "the build installs into absolute folders, outside any prefix a test can choose";
+    if (!installsUnderAPrefix()) GTEST_SKIP() << absoluteInstall;
     // Any prefix, a blank in it included.
     std::string prefix = folder_.file("game prefix");
     ASSERT_TRUE(commandOutput({GLT_CMAKE, "--install", GLT_BUILD_DIR, "--prefix", prefix}));
-    std::string programs = prefix + "/" GLT_INSTALL_PROGRAM_DIR "/";
-    std::string glimmerthief = prefix + "/" GLT_INSTALL_COMMAND_DIR "/glimmerthief";
+    std::string programs = installedPrograms(prefix);
+    std::string glimmerthief = installedCommand(prefix);
     for (const char* file : {"GLT1", "GLT2", "GLT3", "GLT4", "Intro", "COMMAND.COM", "glt-window"})
         EXPECT_EQ(access((programs + file).c_str(), X_OK), 0) << file;
     EXPECT_EQ(access(glimmerthief.c_str(), X_OK), 0);
@@ -980,10 +990,11 @@ TEST_F(WindowTest, InstalledGameStartsFromItsCommandInItsWindow) {
 // processor stays idle while house 1 waits to try again, and a close still
 // ends everything.
 TEST_F(WindowTest, AHouseThatCannotStartIsSaidOnceAndTheProcessorStaysIdle) {
+    if (!installsUnderAPrefix()) GTEST_SKIP() << absoluteInstall;
     const std::string prefix = folder_.file("prefix");
     ASSERT_TRUE(commandOutput({GLT_CMAKE, "--install", GLT_BUILD_DIR, "--prefix", prefix}));
-    ASSERT_TRUE(std::filesystem::remove(prefix + "/libexec/glimmerthief/GLT2"));
-    ASSERT_GT(start({prefix + "/bin/glimmerthief"}, windowEnvironment({"COMSPEC"})), 0);
+    ASSERT_TRUE(std::filesystem::remove(installedPrograms(prefix) + "GLT2"));
+    ASSERT_GT(start({installedCommand(prefix)}, windowEnvironment({"COMSPEC"})), 0);
     windowId_ = findWindow();
     ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
     auto title = [&] { return commandOutput({"xdotool", "getwindowname", windowId_}).value_or(""); };
