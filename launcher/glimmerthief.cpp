@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,10 +23,16 @@
 
 namespace {
 
-// The folder of glt-window and the level programs, or empty when none is found.
+// The folder of glt-window and the level programs, or empty when none is found;
+// without "." or "..", so that the window is started as /usr/libexec/...
+// rather than /usr/games/../libexec/... (this program's own folder comes
+// from the kernel's link where /proc is there, with no symbolic link left
+// in it for ".." to cross).
 std::string programFolder(const std::string& own) {
     std::string installed = GLT_PROGRAMS_FROM_COMMAND;
-    for (const std::string& folder : {installed.starts_with('/') ? installed : own + "/" + installed, own}) {
+    for (const std::string& candidate : {installed.starts_with('/') ? installed : own + "/" + installed, own}) {
+        std::string folder = std::filesystem::path(candidate).lexically_normal().string();
+        if (folder.size() > 1 && folder.ends_with('/')) folder.pop_back();
         if (access((folder + "/glt-window").c_str(), X_OK) == 0) return folder;
     }
     return {};

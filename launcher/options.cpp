@@ -61,7 +61,7 @@ ParsedOptions parseOptions(std::span<const std::string_view> words, const HostOp
 std::string helpText() {
     return R"(usage: glimmerthief [--house N] [--fullscreen] [--hold] [--arrows]
                     [--keys=position]
-       glimmerthief --help | --version
+       glimmerthief -h | --help | --version
 
 A robber in a dark house: take every jewel and leave through the window.
 The game opens its own window at house 1, after the title and credits.
@@ -71,7 +71,7 @@ Options:
                 credits first, as always, the others at once; a won house
                 goes on to the next
   --fullscreen  start with the window full screen
-  --help        show this text and end
+  -h, --help    show this text and end
   --version     show the version and end
 
 Comfort, asked for, never forced (without it the game is exactly as designed):

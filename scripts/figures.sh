@@ -6,8 +6,9 @@
 #   scripts/figures.sh [--quick]
 #
 # Builds a Release tree in build-bench (after scripts/test.sh has installed the
-# packages). --quick takes fewer samples. Machines are shared and noisy: the
-# figures are for reading, never a pass or a fail.
+# packages), and the game's programs linked statically in build-bench-static.
+# --quick takes fewer samples. Machines are shared and noisy: the figures are
+# for reading, never a pass or a fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -150,6 +151,32 @@ r = json.load(open(sys.argv[1]))["results"]
 print(r[0]["median"] * 1000, r[1]["median"] * 1000)' "$work/start.json")
   row "level program start to end, every jewel and Esc" "$(fmt "$run_ms" 2)" ms "$(ratio "$run_ms" "$trivial_ms")" "trivial program $(fmt "$trivial_ms" 2) ms" "-" "-" "$run_cmd"
 fi
+
+# ---- Linked dynamically (the default, as distributions link) against the
+# same programs linked statically (-DGLT_STATIC_PROGRAMS=ON, in
+# build-bench-static): a level's start as a whole glt-console run (the driver
+# starts the level, waits until it polls for keys, and ends it), and the six
+# programs' size.
+echo "a level's start, linked dynamically and statically..." >&2
+static=$root/build-bench-static
+cmake -S . -B "$static" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLT_BUILD_TESTS=OFF -DGLT_BUILD_BENCH=OFF \
+  -DGLT_BUILD_WINDOW=OFF -DGLT_STATIC_PROGRAMS=ON >/dev/null
+cmake --build "$static" --target GLT1 GLT2 GLT3 GLT4 Intro command_interpreter >/dev/null
+programs_kib() { du -b "$1"/{GLT1,GLT2,GLT3,GLT4,Intro,COMMAND.COM} | awk '{ t += $1 } END { print t / 1024 }'; }
+dynamic_kib=$(programs_kib "$bin")
+static_kib=$(programs_kib "$static/bin")
+if command -v hyperfine >/dev/null; then
+  level_start() { echo "$bin/glt-console --graphics $1/GLT2 idle close"; }
+  linking_cmd="hyperfine -N --warmup 20 --runs $((quick ? 200 : 1000)) '$(level_start "$bin")' '$(level_start "$static/bin")'"
+  hyperfine -N --warmup 20 --runs $((quick ? 200 : 1000)) --export-json "$work/linking.json" \
+    "$(level_start "$bin")" "$(level_start "$static/bin")" >/dev/null 2>&1
+  read -r dynamic_ms static_ms < <(python3 -c '
+import json, sys
+r = json.load(open(sys.argv[1]))["results"]
+print(r[0]["median"] * 1000, r[1]["median"] * 1000)' "$work/linking.json")
+  row "level start linked dynamically (whole glt-console run), median" "$(fmt "$dynamic_ms" 2)" ms "$(ratio "$dynamic_ms" "$static_ms")" "linked statically $(fmt "$static_ms" 2) ms" "-" "-" "$linking_cmd"
+fi
+row "  the six programs on disk, linked dynamically" "$(fmt "$(awk -v a="$dynamic_kib" 'BEGIN { print a / 1024 }')" 2)" MiB "$(ratio "$dynamic_kib" "$static_kib")" "linked statically $(fmt "$(awk -v a="$static_kib" 'BEGIN { print a / 1024 }')" 2) MiB" "-" "-" "du -b GLT1 GLT2 GLT3 GLT4 Intro COMMAND.COM in $bin and $static/bin"
 
 chain_cmd="$bench/glt-figures chain-memory $bin"
 $chain_cmd >"$work/chain"

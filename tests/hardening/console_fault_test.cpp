@@ -136,7 +136,10 @@ TEST(ConsoleFaults, ScribblingWhileItPlays) {
 
 // The console reaches a program only as an inherited descriptor of a memory
 // file, readable and writable by its user alone and sealed against resizing;
-// no path (under /dev/shm, /tmp or anywhere) ever names it.
+// no path (under /dev/shm, /tmp or anywhere) ever names it. Whatever ran the
+// test may hand down open files of any name (ctest its log, in a build folder
+// that may well be called glimmerthief-1.0.0): the console is told from them
+// by what it is, the very file the program was handed.
 TEST(ConsoleFaults, TheConsoleIsPrivate) {
     const std::string mark = uniqueMark();
     Process console =
@@ -147,30 +150,28 @@ TEST(ConsoleFaults, TheConsoleIsPrivate) {
     const std::optional<std::string> named = environmentValue(program, consoleVariable);
     ASSERT_TRUE(named.has_value());
     const int descriptor = std::stoi(*named);
+    auto descriptorPath = [](pid_t pid, int fd) { return "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd); };
+    const std::string path = descriptorPath(program, descriptor);
+    struct stat handed {};
+    ASSERT_EQ(stat(path.c_str(), &handed), 0);
+    EXPECT_TRUE(S_ISREG(handed.st_mode));
+    EXPECT_EQ(handed.st_mode & 07777, 0600u);
+    EXPECT_EQ(handed.st_size, static_cast<off_t>(sizeof(ConsoleMemory)));
 
     for (pid_t pid : {program, console.pid()}) {
         SCOPED_TRACE(pid);
         bool found = false;
-        // Descriptors inherited from whatever ran the test (ctest's log, say)
-        // may name any file; none is shared memory by a path or the console.
         for (const auto& [fd, target] : descriptorsOf(pid)) {
             EXPECT_FALSE(target.starts_with("/dev/shm")) << fd << " " << target;
-            if (target.find("glimmerthief") != std::string::npos) {
-                EXPECT_TRUE(target.starts_with("/memfd:glimmerthief-console")) << fd << " " << target;
-            }
-            if (target.starts_with("/memfd:glimmerthief-console")) {
-                found = true;
-                const std::string path = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
-                struct stat st {};
-                ASSERT_EQ(stat(path.c_str(), &st), 0);
-                EXPECT_TRUE(S_ISREG(st.st_mode));
-                EXPECT_EQ(st.st_mode & 07777, 0600u);
-                EXPECT_EQ(st.st_size, static_cast<off_t>(sizeof(ConsoleMemory)));
-            }
+            struct stat st {};
+            if (stat(descriptorPath(pid, fd).c_str(), &st) != 0) continue;
+            if (st.st_dev != handed.st_dev || st.st_ino != handed.st_ino) continue;
+            found = true;
+            // Opened by no path: the kernel names it by the memory file's own name.
+            EXPECT_EQ(target, "/memfd:glimmerthief-console (deleted)") << fd;
         }
         EXPECT_TRUE(found);
     }
-    const std::string path = "/proc/" + std::to_string(program) + "/fd/" + std::to_string(descriptor);
     const int fd = open(path.c_str(), O_RDWR);
     ASSERT_GE(fd, 0);
     const int seals = fcntl(fd, F_GET_SEALS);

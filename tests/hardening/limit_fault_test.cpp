@@ -7,26 +7,35 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "tests/hardening/hardening.h"
 
 namespace {
 
-// The descriptors a program started here has open when it starts: 0-2, and
-// whatever this test inherited without close-on-exec (ctest may hand one down).
-int descriptorsHandedDown() {
-    int open = 3;
+// The descriptor limit that leaves a program started here exactly one free
+// descriptor, as "ulimit -n 4" does a program started from a shell: the limit
+// bounds the numbers, not the count. The program has 0-2 and whatever this
+// test inherited without close-on-exec (ctest, make or a CI runner may hand
+// down any, with gaps between them); one free number lies below the limit.
+int limitLeavingOneFree() {
+    std::set<int> open{0, 1, 2};
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
         const int descriptor = std::stoi(entry.path().filename().string());
         const int flags = fcntl(descriptor, F_GETFD);
-        if (descriptor > 2 && flags >= 0 && (flags & FD_CLOEXEC) == 0) ++open;
+        if (flags >= 0 && (flags & FD_CLOEXEC) == 0) open.insert(descriptor);
     }
-    return open;
+    int free = 0;
+    int number = 0;
+    for (; free < 2; ++number) {
+        if (!open.contains(number)) ++free;
+    }
+    return number - 1;
 }
 
 TEST(LimitFaults, OneLineNamesTheLimitAndTheStatusIsOne) {
     // One descriptor free, as "ulimit -n 4" leaves a program started from a shell.
-    const std::string oneFree = "-n " + std::to_string(descriptorsHandedDown() + 1);
+    const std::string oneFree = "-n " + std::to_string(limitLeavingOneFree());
     struct Case {
         const char* what;
         const char* limit;  // the shell's ulimit arguments

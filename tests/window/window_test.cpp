@@ -68,6 +68,25 @@ std::vector<std::string> keyLines(const std::string& output) {
     return keys;
 }
 
+// A process's words as it was started, each followed by a blank.
+std::string commandLine(pid_t pid) {
+    std::string words;
+    for (char c : readFile("/proc/" + std::to_string(pid) + "/cmdline")) words += c == '\0' ? ' ' : c;
+    return words;
+}
+
+// Where an install under a prefix puts the game's programs (with a slash after)
+// and its command, as this build installs them: the command in bin, or in
+// games as Debian has it. A build that installs into absolute folders cannot
+// be installed under a prefix of a test's own.
+bool installsUnderAPrefix() {
+    return !std::string_view(GLT_INSTALL_COMMAND_DIR).starts_with('/') &&
+           !std::string_view(GLT_INSTALL_PROGRAM_DIR).starts_with('/');
+}
+constexpr const char* absoluteInstall = "the build installs into absolute folders, outside any prefix a test can choose";
+std::string installedPrograms(const std::string& prefix) { return prefix + "/" GLT_INSTALL_PROGRAM_DIR "/"; }
+std::string installedCommand(const std::string& prefix) { return prefix + "/" GLT_INSTALL_COMMAND_DIR "/glimmerthief"; }
+
 // The window's size as the X server has it.
 std::optional<std::pair<int, int>> windowSize(const std::string& window) {
     auto geometry = commandOutput({"xdotool", "getwindowgeometry", window});
@@ -874,29 +893,31 @@ TEST_F(WindowTest, TheCommandHandsTheWindowItsSettingsAndItsWordsOverThem) {
               0);
     windowId_ = findWindow();
     ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
-    std::string words;
-    for (char c : readFile("/proc/" + std::to_string(window_->pid()) + "/cmdline")) words += c == '\0' ? ' ' : c;
-    EXPECT_EQ(words, programPath("glt-window") + " --hold --arrows " + programPath("GLT2") + " ");
+    EXPECT_EQ(commandLine(window_->pid()), programPath("glt-window") + " --hold --arrows " + programPath("GLT2") + " ");
     EXPECT_EQ(readFile(errors_),
               "glimmerthief: " + settings + ":3: unknown setting 'looks' (known: hold, arrows, keys)\n");
     ASSERT_TRUE(closeWindow(windowId_));
     EXPECT_EQ(window_->wait(2000ms), 0);
 }
 
+// Installed where this build installs (the command in bin, or in games as
+// Debian has it), under a prefix of the test's own.
 TEST_F(WindowTest, InstalledGameStartsFromItsCommandInItsWindow) {
+    if (!installsUnderAPrefix()) GTEST_SKIP() << absoluteInstall;
     // Any prefix, a blank in it included.
     std::string prefix = folder_.file("game prefix");
     ASSERT_TRUE(commandOutput({GLT_CMAKE, "--install", GLT_BUILD_DIR, "--prefix", prefix}));
-    std::string programs = prefix + "/libexec/glimmerthief/";
+    std::string programs = installedPrograms(prefix);
+    std::string glimmerthief = installedCommand(prefix);
     for (const char* file : {"GLT1", "GLT2", "GLT3", "GLT4", "Intro", "COMMAND.COM", "glt-window"})
         EXPECT_EQ(access((programs + file).c_str(), X_OK), 0) << file;
-    EXPECT_EQ(access((prefix + "/bin/glimmerthief").c_str(), X_OK), 0);
+    EXPECT_EQ(access(glimmerthief.c_str(), X_OK), 0);
     for (const char* file : {"man/man6/glimmerthief.6.gz", "doc/glimmerthief/copyright", "doc/glimmerthief/changelog.gz",
                              "metainfo/org.glimmerthief.Glimmerthief.metainfo.xml",
                              "icons/hicolor/scalable/apps/glimmerthief.svg"})
         EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/share/" + file)) << file;
     std::string entry = readFile(prefix + "/share/applications/glimmerthief.desktop");
-    EXPECT_NE(entry.find("\nExec=\"" + prefix + "/bin/glimmerthief\"\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nExec=\"" + glimmerthief + "\"\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nIcon=glimmerthief\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nStartupWMClass=glimmerthief\n"), std::string::npos) << entry;
     // The robber at every size, enlarged by the largest whole factor and
@@ -932,12 +953,15 @@ TEST_F(WindowTest, InstalledGameStartsFromItsCommandInItsWindow) {
         SCOPED_TRACE(c.program);
         Process watcher = startProcess(windowSetup({testProgramPath("window-requests"), "30"}));
         ASSERT_TRUE(waitUntil([&] { return watcher.output().starts_with("ready\n"); }, 3000ms));
-        std::vector<std::string> command = {prefix + "/bin/glimmerthief"};
+        std::vector<std::string> command = {glimmerthief};
         command.insert(command.end(), c.options.begin(), c.options.end());
-        ASSERT_GT(start(command), 0);
+        ASSERT_GT(start(command, windowEnvironment({})), 0);
         windowId_ = findWindow();
         ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
         EXPECT_EQ(programFile(window_->pid()), programs + "glt-window");
+        // Started by plain paths, with no ".." from the command's folder in them.
+        std::string words = programs + "glt-window " + (c.fullScreen ? "--fullscreen " : "") + programs + c.program + " ";
+        EXPECT_EQ(commandLine(window_->pid()), words);
         std::vector<pid_t> children;
         waitUntil([&] { return (children = childrenOf(window_->pid())).size() == 1; }, 3000ms);
         ASSERT_EQ(children.size(), 1u);
@@ -966,10 +990,11 @@ TEST_F(WindowTest, InstalledGameStartsFromItsCommandInItsWindow) {
 // processor stays idle while house 1 waits to try again, and a close still
 // ends everything.
 TEST_F(WindowTest, AHouseThatCannotStartIsSaidOnceAndTheProcessorStaysIdle) {
+    if (!installsUnderAPrefix()) GTEST_SKIP() << absoluteInstall;
     const std::string prefix = folder_.file("prefix");
     ASSERT_TRUE(commandOutput({GLT_CMAKE, "--install", GLT_BUILD_DIR, "--prefix", prefix}));
-    ASSERT_TRUE(std::filesystem::remove(prefix + "/libexec/glimmerthief/GLT2"));
-    ASSERT_GT(start({prefix + "/bin/glimmerthief"}, windowEnvironment({"COMSPEC"})), 0);
+    ASSERT_TRUE(std::filesystem::remove(installedPrograms(prefix) + "GLT2"));
+    ASSERT_GT(start({installedCommand(prefix)}, windowEnvironment({"COMSPEC"})), 0);
     windowId_ = findWindow();
     ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
     auto title = [&] { return commandOutput({"xdotool", "getwindowname", windowId_}).value_or(""); };
@@ -1033,6 +1058,8 @@ TEST(GlimmerthiefCommand, HelpAndVersionNeedNoDisplayAndBadWordsGetOneLine) {
         {{"--help"}, 0, "usage: glimmerthief [--house N] [--fullscreen] [--hold] [--arrows]\n", "",
          {"w a s d", "Esc", "Print Screen", "How to quit: close the window", "DISPLAY", "COMSPEC", "--hold",
           "--arrows", "--keys=position", "glimmerthief/settings", "house 1 with the title and\n                credits first"}},
+        {{"-h"}, 0, "usage: glimmerthief [--house N] [--fullscreen] [--hold] [--arrows]\n", "",
+         {"glimmerthief -h | --help | --version\n", "  -h, --help "}},
         {{"--version"}, 0, "glimmerthief " GLT_VERSION "\n", ""},
         {{"--house", "7"}, 2, "", "glimmerthief: --house takes a number from 1 to 4, not '7'\n"},
         {{"--bogus"}, 2, "", "glimmerthief: unknown option '--bogus' (glimmerthief --help lists them)\n"},
