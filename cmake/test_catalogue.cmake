@@ -6,12 +6,14 @@
 # sets once for everything it builds.
 #
 #   glt_add_test_area(AREA TARGET SOURCES source... [DEPENDS target...]
-#                     [LABELS label...] [TIMEOUT seconds])
+#                     [LABELS label...] [TIMEOUT seconds] [ALONE resource])
 #
 # AREA is the label of every test in the binary; LABELS adds others (ring:
 # the test ThreadSanitizer runs too). DEPENDS names the programs the tests
 # run, so that they are built first. TIMEOUT bounds each test (default 120
-# seconds: generous, a test is never meant to come near it).
+# seconds: generous, a test is never meant to come near it). ALONE names a
+# resource the tests take one at a time (ctest's RESOURCE_LOCK), while tests
+# of other binaries still run beside them.
 #
 # Discovery is at ctest time (PRE_TEST) for every binary: a build never runs
 # what it built, so a sanitizer's build or a cross build can build what it
@@ -22,19 +24,23 @@
 include(GoogleTest)
 
 function(glt_add_test_area area target)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "TIMEOUT" "SOURCES;DEPENDS;LABELS")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "TIMEOUT;ALONE" "SOURCES;DEPENDS;LABELS")
   if(arg_UNPARSED_ARGUMENTS OR NOT arg_SOURCES)
-    message(FATAL_ERROR "glt_add_test_area(${area} ${target}): SOURCES, then DEPENDS, LABELS, TIMEOUT; not ${arg_UNPARSED_ARGUMENTS}")
+    message(FATAL_ERROR "glt_add_test_area(${area} ${target}): SOURCES, then DEPENDS, LABELS, TIMEOUT, ALONE; not ${arg_UNPARSED_ARGUMENTS}")
   endif()
   if(NOT arg_TIMEOUT)
     set(arg_TIMEOUT 120)
+  endif()
+  set(properties TIMEOUT ${arg_TIMEOUT})
+  if(arg_ALONE)
+    list(APPEND properties RESOURCE_LOCK ${arg_ALONE})
   endif()
   add_executable(${target} ${arg_SOURCES})
   if(arg_DEPENDS)
     add_dependencies(${target} ${arg_DEPENDS})
   endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES
-                       PROPERTIES TIMEOUT ${arg_TIMEOUT})
+                       PROPERTIES ${properties})
   # The labels go on the tests the discovery found (its list of them): a
   # list among its PROPERTIES would keep only its first item.
   set(labels ${area} ${arg_LABELS})
