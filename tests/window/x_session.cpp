@@ -1,4 +1,4 @@
-#include "tests/window/x_session.h"
+#include "x_session.h"
 
 #include <png.h>
 
