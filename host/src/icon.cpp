@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/tile_pictures.h"
+#include "host/frame.h"
 #include "platform/palette.h"
 
 namespace {

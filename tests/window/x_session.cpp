@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "host/frame.h"
 #include "platform/palette.h"
 
 Rgb paletteColour(int index) {
