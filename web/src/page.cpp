@@ -77,6 +77,10 @@ std::string screenLabel(const ConsoleMemory& screen) {
     return text.empty() ? "The screen" : "The screen: " + text.substr(0, 300);
 }
 
+// The page's controls by their number, as the page's buttons give it.
+constexpr std::array<PadControl, 6> pageControls{PadControl::Up,    PadControl::Left,   PadControl::Down,
+                                                 PadControl::Right, PadControl::Cancel, PadControl::Confirm};
+
 // renderFrame's 0x00RRGGBB as the canvas's bytes R, G, B, A in memory.
 constexpr std::uint32_t canvasPixel(std::uint32_t rgb) {
     return 0xFF000000u | (rgb & 0xFFu) << 16 | (rgb & 0xFF00u) | (rgb >> 16 & 0xFFu);
@@ -151,9 +155,6 @@ EMSCRIPTEN_KEEPALIVE void gltText(int character) {
 // The page's own controls, pushed and let go: 0-3 walk up, left, down and
 // right (w a s d), 4 is Esc and 5 the space bar. A control held repeats as
 // a gamepad's does: the page calls gltTick when gltTickDue says.
-constexpr std::array<PadControl, 6> pageControls{PadControl::Up,    PadControl::Left,   PadControl::Down,
-                                                 PadControl::Right, PadControl::Cancel, PadControl::Confirm};
-
 EMSCRIPTEN_KEEPALIVE void gltControlDown(int control) {
     if (!console || control < 0 || control >= static_cast<int>(pageControls.size())) return;
     keys.controlPushed(pageControls[static_cast<std::size_t>(control)], Clock::now());

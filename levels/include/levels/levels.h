@@ -8,7 +8,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "game/tile_pictures.h"
 #include "levels/level_table.h"
