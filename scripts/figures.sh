@@ -161,7 +161,7 @@ echo "a level's start, linked dynamically and statically..." >&2
 static=$root/build-bench-static
 cmake -S . -B "$static" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLT_BUILD_TESTS=OFF -DGLT_BUILD_BENCH=OFF \
   -DGLT_BUILD_WINDOW=OFF -DGLT_STATIC_PROGRAMS=ON >/dev/null
-cmake --build "$static" --target GLT1 GLT2 GLT3 GLT4 Intro command_interpreter >/dev/null
+cmake --build "$static" --target game-programs >/dev/null
 programs_kib() { du -b "$1"/{GLT1,GLT2,GLT3,GLT4,Intro,COMMAND.COM} | awk '{ t += $1 } END { print t / 1024 }'; }
 dynamic_kib=$(programs_kib "$bin")
 static_kib=$(programs_kib "$static/bin")

@@ -46,7 +46,7 @@ esac
 (cd web && npm ci --no-audit --no-fund --loglevel=error)
 # The native programs and the walks the tests compare with.
 [ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DGLT_BUILD_TESTS=ON >/dev/null
-cmake --build build --target glt-console GLT1 GLT2 GLT3 GLT4 Intro command_interpreter glt-test-routes
+cmake --build build --target glt-console game-programs glt-test-routes
 # Two test files at a time: each runs a browser. Chromium runs them all; the
 # tests that need no phone emulation and a browser at all run in Firefox and
 # WebKit too.

@@ -30,10 +30,13 @@
 #include <utility>
 #include <vector>
 
-#include "host/host.h"
+#include "host/console_owner.h"
+#include "host/typing.h"
+#include "host/programs.h"
+#include "host/options.h"
 #include "platform/descriptors.h"
 #include "platform/keyboard.h"
-#include "tools/screen_capture.h"
+#include "screen_capture.h"
 
 namespace {
 
@@ -243,7 +246,7 @@ enum class Outcome { Done, TimedOut, Failed };
 Outcome typeKeys(const Run& run, const std::vector<std::optional<KeyEntry>>& keys) {
     for (const auto& key : keys) {
         if (!key) {
-            pressWithoutEntry(*run.console);
+            countKeyPress(*run.console);
             continue;
         }
         // A real keyboard would drop a key that finds the buffer full; a

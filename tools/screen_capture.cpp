@@ -1,4 +1,4 @@
-#include "tools/screen_capture.h"
+#include "screen_capture.h"
 
 #include <fcntl.h>
 #include <png.h>
@@ -14,8 +14,9 @@
 #include <optional>
 #include <vector>
 
-#include "host/host.h"
-#include "platform/frame.h"
+#include "host/console_owner.h"
+#include "host/screen_cells.h"
+#include "host/frame.h"
 #include "platform/palette.h"
 
 namespace {

@@ -40,12 +40,12 @@ Gamepad* padOf(Gamepads& gamepads, SDL_JoystickID id) {
 }
 
 void hold(Gamepad& pad, KeyFeed& keys, PadControl control, Clock::time_point now) {
-    if (pad.holding[static_cast<std::size_t>(control)]++ == 0) feedPadDown(keys, control, now);
+    if (pad.holding[static_cast<std::size_t>(control)]++ == 0) keys.controlPushed(control, now);
 }
 
 void release(Gamepad& pad, KeyFeed& keys, PadControl control) {
     int& count = pad.holding[static_cast<std::size_t>(control)];
-    if (count > 0 && --count == 0) feedPadUp(keys, control);
+    if (count > 0 && --count == 0) keys.controlReleased(control);
 }
 
 float axisValue(SDL_GameController* controller, SDL_GameControllerAxis axis) {
@@ -77,7 +77,7 @@ void close(Gamepads& gamepads, KeyFeed& keys, SDL_JoystickID id) {
     if (pad == nullptr) return;
     // What it held is let go: a pad pulled out mid-walk walks no further.
     for (std::size_t control = 0; control < pad->holding.size(); ++control) {
-        if (pad->holding[control] > 0) feedPadUp(keys, static_cast<PadControl>(control));
+        if (pad->holding[control] > 0) keys.controlReleased(static_cast<PadControl>(control));
     }
     SDL_GameControllerClose(pad->controller);
     gamepads.pads.erase(gamepads.pads.begin() + (pad - gamepads.pads.data()));

@@ -18,18 +18,21 @@
 #include <optional>
 #include <string>
 
-#include "host/host.h"
+#include "host/console_owner.h"
+#include "host/typing.h"
+#include "host/programs.h"
+#include "host/options.h"
 #include "host/shown_text.h"
 #include "platform/descriptors.h"
 #include "window/gamepad.h"
-#include "window/keys.h"
+#include "keys.h"
 #include "window/screenshot.h"
 #include "window/trace.h"
-#include "window/video_choice.h"
-#include "window/view.h"
-#include "window/wayland.h"
-#include "window/x11_errors.h"
-#include "window/wake.h"
+#include "video_choice.h"
+#include "view.h"
+#include "wayland.h"
+#include "x11_errors.h"
+#include "wake.h"
 
 namespace {
 
@@ -204,19 +207,19 @@ void handleEvent(Session& session, const SDL_Event& event, bool blinkOn) {
             // The window's own keys never reach the game.
             if (isFullScreenToggle(event.key)) {
                 if (event.key.repeat == 0) toggleFullScreen(session.view);
-                feedHostKey(session.keys);
+                session.keys.hostKeyPressed();
             } else if (event.key.keysym.scancode == SDL_SCANCODE_PRINTSCREEN) {
                 if (event.key.repeat == 0) takeScreenshot(session, blinkOn);
-                feedHostKey(session.keys);
+                session.keys.hostKeyPressed();
             } else {
-                feedKeyDown(session.keys, keyDownOf(event.key.keysym));
+                session.keys.keyDown(keyDownOf(event.key.keysym));
             }
             break;
         case SDL_SYSWMEVENT:
             noteWindowEvent(*event.syswm.msg);
             break;
         case SDL_TEXTINPUT:
-            feedText(session.keys, event.text.text);
+            session.keys.textTyped(event.text.text);
             break;
         default:
             break;
@@ -228,7 +231,7 @@ void handleEvent(Session& session, const SDL_Event& event, bool blinkOn) {
 // are to be read or a notice in the title ends; -1 for as long as nothing
 // comes.
 int sleepMs(const Session& session, Clock::time_point started, Clock::time_point now) {
-    std::optional<Clock::time_point> due = feedTickDue(session.keys);
+    std::optional<Clock::time_point> due = session.keys.tickDue();
     if (const auto pads = gamepadsDue(session.gamepads)) due = due ? std::min(*due, *pads) : *pads;
     if (session.noticeUntil != Clock::time_point{}) due = due ? std::min(*due, session.noticeUntil) : session.noticeUntil;
     if (showsBlinkingText(*session.console)) {
@@ -299,10 +302,8 @@ int main(int argc, char** argv) {
     if (!console) failToStart(session.view, console.error());
     ConsoleMemory& memory = console->memory();
     session.console = &memory;
-    session.keys.console = &memory;
-    session.keys.byPosition = options.keysByPosition;
+    session.keys = KeyFeed(memory, options.keysByPosition, [&trace](std::uint32_t changes) { traceKey(trace, changes); });
     setPlayerOptions(memory, options.player);
-    session.keys.entryTyped = [&trace](std::uint32_t changes) { traceKey(trace, changes); };
 
     ProgramLaunch launch;
     launch.arguments.assign(argv + first, argv + argc);
@@ -350,7 +351,7 @@ int main(int argc, char** argv) {
             while (SDL_PollEvent(&event) != 0);
         }
         readGamepads(session.gamepads, Clock::now());
-        feedTick(session.keys, Clock::now());
+        session.keys.tick(Clock::now());
         updateTitle(session, Clock::now());
         if (const std::string trouble = displayTrouble(); !trouble.empty()) endAfterDisplayTrouble(memory, *child, trouble);
         // A compositor that went away also sends SDL's quit: it is no close by the player.

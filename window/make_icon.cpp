@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "window/icon.h"
+#include "host/icon.h"
 #include "window/png_file.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/player_files.h"
-#include "platform/frame.h"
+#include "host/frame.h"
 #include "window/png_file.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "window/view.h"
+#include "view.h"
 
 #include <glob.h>
 
@@ -6,7 +6,7 @@
 #include <chrono>
 #include <string_view>
 
-#include "window/icon.h"
+#include "host/icon.h"
 
 namespace {
 

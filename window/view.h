@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/frame.h"
+#include "host/frame.h"
 #include "window/scale.h"
 #include "window/trace.h"
 

@@ -1,4 +1,4 @@
-#include "window/wake.h"
+#include "wake.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -8,7 +8,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "host/host.h"
+#include "host/console_owner.h"
 
 namespace {
 

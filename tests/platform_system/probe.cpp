@@ -40,6 +40,7 @@
 #include <thread>
 
 #include "platform/system.h"
+#include "host/typing.h"
 
 namespace {
 

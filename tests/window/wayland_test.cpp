@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "tests/support/weston.h"
-#include "tests/window/x_session.h"
+#include "support/weston.h"
+#include "x_session.h"
 
 using namespace std::chrono_literals;
 
