@@ -1,4 +1,4 @@
-#include "window/view.h"
+#include "view.h"
 
 #include <glob.h>
 

@@ -22,14 +22,14 @@
 #include "host/shown_text.h"
 #include "platform/descriptors.h"
 #include "window/gamepad.h"
-#include "window/keys.h"
+#include "keys.h"
 #include "window/screenshot.h"
 #include "window/trace.h"
-#include "window/video_choice.h"
-#include "window/view.h"
-#include "window/wayland.h"
-#include "window/x11_errors.h"
-#include "window/wake.h"
+#include "video_choice.h"
+#include "view.h"
+#include "wayland.h"
+#include "x11_errors.h"
+#include "wake.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "window/keys.h"
+#include "keys.h"
 
 // SDL's scancodes are the USB HID usages the host's table speaks.
 static_assert(SDL_SCANCODE_A == keyUsage::a && SDL_SCANCODE_Z == keyUsage::z);

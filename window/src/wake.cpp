@@ -1,4 +1,4 @@
-#include "window/wake.h"
+#include "wake.h"
 
 #include <fcntl.h>
 #include <poll.h>

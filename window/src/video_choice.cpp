@@ -1,8 +1,8 @@
-#include "window/video_choice.h"
+#include "video_choice.h"
 
 #include <cstdlib>
 
-#include "window/wayland.h"
+#include "wayland.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "window/png_file.h"
+#include "png_file.h"
 
 #include <png.h>
 #include <unistd.h>

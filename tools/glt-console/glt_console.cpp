@@ -33,7 +33,7 @@
 #include "host/host.h"
 #include "platform/descriptors.h"
 #include "platform/keyboard.h"
-#include "tools/screen_capture.h"
+#include "screen_capture.h"
 
 namespace {
 

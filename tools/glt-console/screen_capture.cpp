@@ -1,4 +1,4 @@
-#include "tools/screen_capture.h"
+#include "screen_capture.h"
 
 #include <fcntl.h>
 #include <png.h>

@@ -1,4 +1,4 @@
-#include "window/wayland.h"
+#include "wayland.h"
 
 #include <SDL_syswm.h>
 #include <dirent.h>

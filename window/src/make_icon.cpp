@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "window/icon.h"
-#include "window/png_file.h"
+#include "png_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "window/x11_errors.h"
+#include "x11_errors.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>

@@ -13,7 +13,7 @@
 
 #include "host/player_files.h"
 #include "platform/frame.h"
-#include "window/png_file.h"
+#include "png_file.h"
 
 namespace {
 
