@@ -3,6 +3,7 @@
 // The window draws these frames and the driver saves them as PNG.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -12,6 +13,10 @@ struct FrameSize {
     int width;
     int height;
 };
+
+// The most pixels any frame has (80-column text): room for whatever mode
+// the console shows by the time it is drawn.
+inline constexpr std::size_t largestFramePixels = std::size_t{textColumnsMax} * 8 * textRows * 16;
 
 // Graphics 320x200; text 40 columns 320x400; text 80 columns 640x400. A mode
 // value that is not a DisplayMode gives nullopt-like {0, 0}.

@@ -3,23 +3,30 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "host/png_file.h"
 #include "window/icon.h"
-#include "png_file.h"
 
 namespace {
 
-bool writeSvg(int fd, std::string& error) {
-    std::string text = robberSvg();
-    bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    if (!written) error = std::strerror(errno);
-    return close(fd) == 0 && written;
+Status writeSvg(int fd) {
+    const std::string text = robberSvg();
+    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    const std::string problem = written ? "" : std::strerror(errno);
+    if (close(fd) != 0 || !written) return Failure{problem.empty() ? "cannot write" : problem};
+    return Done{};
+}
+
+Status writeIcon(int fd, bool svg, int size) {
+    if (svg) return writeSvg(fd);
+    const auto pixels = robberIcon(size);
+    return writePng(fd, PngPicture{size, size, PngPixels::Rgba, pixels, {}, true});
 }
 
 }  // namespace
@@ -34,10 +41,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: glt-make-icon SIZE|svg FILE (SIZE 10-1024)\n");
         return 2;
     }
-    int fd = open(argv[2], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    std::string error = fd < 0 ? std::strerror(errno) : "";
-    if (fd < 0 || !(svg ? writeSvg(fd, error) : writePng(fd, size, size, 4, robberIcon(size), error))) {
-        std::fprintf(stderr, "glt-make-icon: %s: %s\n", argv[2], error.empty() ? "cannot write" : error.c_str());
+    const int fd = open(argv[2], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const Status written = fd < 0 ? Status(Failure{std::strerror(errno)}) : writeIcon(fd, svg, size);
+    if (!written) {
+        std::fprintf(stderr, "glt-make-icon: %s: %s\n", argv[2], written.error().c_str());
         return 1;
     }
     return 0;

@@ -8,14 +8,14 @@
 #include <SDL.h>
 
 #include <atomic>
-#include <string>
 #include <thread>
 
 #include "platform/console.h"
+#include "platform/result.h"
 
 // Before the stop signals are caught: the pipe through which a handler wakes
-// the window. False with an error text when it cannot be made.
-bool prepareSignalWake(std::string& error);
+// the window.
+Status prepareSignalWake();
 // From a signal handler (async-signal-safe): wakes the window.
 void wakeForSignal();
 
@@ -33,9 +33,9 @@ struct Wakers {
     std::thread end;
 };
 
-bool startWakers(Wakers& wakers, ConsoleMemory& console, int endDescriptor, std::string& error);
+Status startWakers(Wakers& wakers, ConsoleMemory& console, int endDescriptor);
 // The window took a change event; called before it looks at the screen, so
 // that a change made while it draws brings another.
-void takeChange(Wakers& wakers);
+void acknowledgeChange(Wakers& wakers);
 // Ends both threads; before the console goes.
 void stopWakers(Wakers& wakers);
