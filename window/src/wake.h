@@ -25,7 +25,7 @@ struct Wakers {
     Uint32 changedEvent = 0;
     Uint32 endedEvent = 0;
     Uint32 signalEvent = 0;
-    // Set while a change event waits for the window to take it.
+    // Set while a change event waits for the window to acknowledge it.
     std::atomic<bool> changePending{false};
     std::atomic<bool> stopping{false};
     std::atomic<bool> changesWatched{false};
@@ -34,7 +34,7 @@ struct Wakers {
 };
 
 Status startWakers(Wakers& wakers, ConsoleMemory& console, int endDescriptor);
-// The window took a change event; called before it looks at the screen, so
+// The window has the change event; called before it looks at the screen, so
 // that a change made while it draws brings another.
 void acknowledgeChange(Wakers& wakers);
 // Ends both threads; before the console goes.
