@@ -1,5 +1,6 @@
 // What a system call of the platform or the host gives back: the value, or
-// the one-line message that says why there is none.
+// the one-line message that says why there is none. Where a caller branches
+// on why, the failure is a CausedFailure: the cause beside the message.
 #pragma once
 
 #include <string>
@@ -10,11 +11,18 @@ struct Failure {
     std::string message;
 };
 
-template <typename T>
+// A failure whose caller tells causes apart by the enum, never by the text.
+template <typename Cause>
+struct CausedFailure {
+    Cause cause;
+    std::string message;
+};
+
+template <typename T, typename E = Failure>
 class [[nodiscard]] Result {
 public:
     Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-    Result(Failure failure) : state_(std::in_place_index<1>, std::move(failure)) {}
+    Result(E failure) : state_(std::in_place_index<1>, std::move(failure)) {}
 
     bool ok() const { return state_.index() == 0; }
     explicit operator bool() const { return ok(); }
@@ -28,9 +36,11 @@ public:
         static const std::string none;
         return ok() ? none : std::get<1>(state_).message;
     }
+    // The failure itself (its cause, for a CausedFailure); only when !ok().
+    const E& failure() const { return std::get<1>(state_); }
 
 private:
-    std::variant<T, Failure> state_;
+    std::variant<T, E> state_;
 };
 
 // A call that gives back nothing but success.

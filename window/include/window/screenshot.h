@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/result.h"
 
 // Where screenshots go, from the environment and the files as they are now:
 // the pictures folder of the user's folder settings
@@ -13,7 +14,11 @@
 // $XDG_PICTURES_DIR, else ~/Pictures, else the current folder. A folder that
 // does not exist is passed over, and so is a settings file that cannot be
 // read (host/player_files.h); `problem` then says why, in one line.
-std::string picturesFolder(std::string& problem);
+struct PicturesFolder {
+    std::string path;
+    std::string problem;
+};
+PicturesFolder picturesFolder();
 
 // The folder that the line XDG_PICTURES_DIR="..." of a user-dirs.dirs file
 // names: "$HOME/..." or an absolute path, with backslash escapes. Nothing when
@@ -22,8 +27,7 @@ std::string picturesFolder(std::string& problem);
 std::optional<std::string> picturesDirFromUserDirs(std::string_view fileText, std::string_view home);
 
 struct Screenshot {
-    std::string path;   // the file written
-    std::string error;  // empty when it was written
+    Result<std::string> file;   // the path written, or why nothing was
     std::string folderProblem;  // why the folder settings were passed over, if they were
 };
 

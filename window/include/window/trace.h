@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/result.h"
+
 struct Trace {
     std::FILE* file = nullptr;
 };
@@ -18,9 +20,9 @@ struct FrameCost {
     std::int64_t present = 0;
 };
 
-// Opens the file named by GLT_WINDOW_TRACE, if set. False with an error text
-// when it is set but cannot be written.
-bool openTrace(Trace& trace, std::string& error);
+// Opens the file named by GLT_WINDOW_TRACE, if set; a trace that writes
+// nothing when it is not.
+Result<Trace> openTrace();
 // "key <ns> <changes>": a key went into the ring when the change counter read
 // <changes>; "frame <ns> <changes> <convert> <scale> <present>": a frame
 // showing <changes> was presented, its steps having taken that many ns.

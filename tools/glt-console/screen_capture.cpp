@@ -1,7 +1,6 @@
 #include "screen_capture.h"
 
 #include <fcntl.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <array>
@@ -10,13 +9,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <optional>
 #include <vector>
 
 #include "host/console_owner.h"
-#include "host/screen_cells.h"
 #include "host/frame.h"
+#include "host/png_file.h"
+#include "host/screen_cells.h"
 #include "platform/palette.h"
 
 namespace {
@@ -47,8 +46,7 @@ void appendJsonCharacter(std::string& out, unsigned char c) {
 // or the whole new one. The fresh name is made with O_EXCL: a file or a
 // symlink planted under any name is never written through, and drivers
 // writing one target at once never share a file.
-bool replaceFile(const std::string& path, const std::function<bool(std::FILE*)>& write,
-                 std::string& error) {
+Status replaceFile(const std::string& path, std::string_view contents) {
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -62,57 +60,34 @@ bool replaceFile(const std::string& path, const std::function<bool(std::FILE*)>&
         descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (descriptor < 0 && errno != EEXIST) break;
     }
-    if (descriptor < 0) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
+    const auto failure = [&path] { return Failure{"cannot write " + path + ": " + std::strerror(errno)}; };
+    if (descriptor < 0) return failure();
     std::FILE* file = fdopen(descriptor, "w");
     if (file == nullptr) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
+        const Failure failed = failure();
         close(descriptor);
         unlink(temporary.c_str());
-        return false;
+        return failed;
     }
-    bool written = write(file);
+    bool written = std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
     // On disk before the name: after a crash the target is the old file or the whole new one.
     written = std::fflush(file) == 0 && fsync(descriptor) == 0 && written;
     if (std::fclose(file) != 0) written = false;
-    if (!written && error.empty()) error = "cannot write " + path + ": " + std::strerror(errno);
-    if (written && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        written = false;
-    }
-    if (!written) unlink(temporary.c_str());
-    return written;
+    if (written && std::rename(temporary.c_str(), path.c_str()) != 0) written = false;
+    if (written) return Done{};
+    const Failure failed = failure();
+    unlink(temporary.c_str());
+    return failed;
 }
 
-bool writePng(const std::string& path, int width, int height, bool indexed,
-              const std::vector<png_color>& palette, std::vector<std::uint8_t>& pixels,
-              std::string& error) {
-    const int rowBytes = indexed ? width : width * 3;
-    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) rows[y] = pixels.data() + static_cast<std::size_t>(y) * rowBytes;
+Status replaceWithPng(const std::string& path, const PngPicture& picture) {
+    const auto bytes = encodePng(picture);
+    if (!bytes) return Failure{"cannot write " + path + ": " + bytes.error()};
+    return replaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+}
 
-    return replaceFile(path, [&](std::FILE* file) {
-        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-        volatile bool encoded = false;
-        if (png != nullptr && info != nullptr) {
-            if (setjmp(png_jmpbuf(png)) == 0) {
-                png_init_io(png, file);
-                png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                             indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                             PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-                if (indexed) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-                png_set_rows(png, info, rows.data());
-                png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-                encoded = true;
-            }
-        }
-        png_destroy_write_struct(&png, &info);
-        if (!encoded) error = "cannot write " + path + ": the PNG could not be written";
-        return encoded;
-    }, error);
+Failure noSenseIn(std::uint32_t mode) {
+    return Failure{"the console's screen mode " + std::to_string(mode) + " makes no sense"};
 }
 
 }  // namespace
@@ -172,43 +147,29 @@ std::string dumpScreen(const ConsoleMemory& screen) {
     return out;
 }
 
-bool writeScreenDump(const ConsoleMemory& screen, const std::string& path, std::string& error) {
+Status writeScreenDump(const ConsoleMemory& screen, const std::string& path) {
     const std::string json = dumpScreen(screen);
-    if (json.empty()) {
-        error = "the console's screen mode " + std::to_string(screen.mode.load()) + " makes no sense";
-        return false;
-    }
-    return replaceFile(path, [&](std::FILE* file) {
-        return std::fwrite(json.data(), 1, json.size(), file) == json.size();
-    }, error);
+    if (json.empty()) return noSenseIn(screen.mode.load());
+    return replaceFile(path, json);
 }
 
-bool writeScreenPng(const ConsoleMemory& screen, const std::string& path, std::string& error) {
+Status writeScreenPng(const ConsoleMemory& screen, const std::string& path) {
     const std::uint32_t mode = screen.mode.load();
-    if (!widthOfMode(mode)) {
-        error = "the console's screen mode " + std::to_string(mode) + " makes no sense";
-        return false;
-    }
+    if (!widthOfMode(mode)) return noSenseIn(mode);
     if (static_cast<DisplayMode>(mode) == DisplayMode::Graphics) {
-        std::vector<png_color> palette(screen.palette.size());
+        Palette palette;
         for (std::size_t i = 0; i < palette.size(); ++i) {
             // Intensities above 63 cannot come from the game; clamp rather than wrap.
-            auto channel = [](std::uint8_t v) { return scaleIntensity(v > 63 ? 63 : v); };
-            palette[i] = {channel(screen.palette[i][0]), channel(screen.palette[i][1]),
-                          channel(screen.palette[i][2])};
+            for (std::size_t c = 0; c < 3; ++c) {
+                const std::uint8_t v = screen.palette[i][c];
+                palette[i][c] = scaleIntensity(v > 63 ? 63 : v);
+            }
         }
-        std::vector<std::uint8_t> pixels(screen.framebuffer.begin(), screen.framebuffer.end());
-        return writePng(path, screenWidth, screenHeight, true, palette, pixels, error);
+        return replaceWithPng(path, PngPicture{screenWidth, screenHeight, PngPixels::Indexed, screen.framebuffer,
+                                               palette, false});
     }
     const FrameSize size = frameSize(mode);
     std::vector<std::uint32_t> frame(static_cast<std::size_t>(size.width) * size.height);
     renderFrame(screen, true, frame);
-    std::vector<std::uint8_t> pixels;
-    pixels.reserve(frame.size() * 3);
-    for (std::uint32_t pixel : frame) {
-        pixels.push_back(static_cast<std::uint8_t>(pixel >> 16));
-        pixels.push_back(static_cast<std::uint8_t>(pixel >> 8));
-        pixels.push_back(static_cast<std::uint8_t>(pixel));
-    }
-    return writePng(path, size.width, size.height, false, {}, pixels, error);
+    return replaceWithPng(path, PngPicture{size.width, size.height, PngPixels::Rgb, rgbBytesOf(frame), {}, false});
 }

@@ -23,8 +23,8 @@ SDL_Point defaultSize() {
     return {baseWidth * factor, baseHeight * factor};
 }
 
-// The size of the largest screen, or 8K when none can be read: a window
-// never needs to be drawn larger than the screen it is on.
+// The size of the largest screen, or the default cap when none can be read:
+// a window never needs to be drawn larger than the screen it is on.
 SDL_Point largestScreen() {
     SDL_Point largest{0, 0};
     for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
@@ -33,7 +33,7 @@ SDL_Point largestScreen() {
         largest.x = std::max(largest.x, bounds.w);
         largest.y = std::max(largest.y, bounds.h);
     }
-    if (largest.x < baseWidth || largest.y < baseHeight) return {7680, 4320};
+    if (largest.x < baseWidth || largest.y < baseHeight) return defaultSurfaceCap;
     return largest;
 }
 
@@ -76,14 +76,11 @@ SDL_Rect rectOf(Area area) { return {area.x, area.y, area.width, area.height}; }
 // window's own surface. A renderer the person chose is kept.
 bool wantsRenderer() { return SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr || machineHasGpu(); }
 
-bool openRenderer(View& view, std::string& error) {
+Result<Done, ViewFailure> openRenderer(View& view) {
     view.renderer = SDL_CreateRenderer(view.window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (view.renderer == nullptr) view.renderer = SDL_CreateRenderer(view.window, -1, 0);
-    if (view.renderer == nullptr) {
-        error = SDL_GetError();
-        return false;
-    }
-    return true;
+    if (view.renderer == nullptr) return ViewFailure{ViewTrouble::CannotDraw, SDL_GetError()};
+    return Done{};
 }
 
 // The size drawn into this time; marks everything for drawing when the
@@ -194,7 +191,7 @@ void presentBlack(View& view, Area drawn) {
 
 }  // namespace
 
-bool openView(View& view, const char* title, bool fullScreen, std::string& error) {
+Result<Done, ViewFailure> openView(View& view, const char* title, bool fullScreen) {
     const bool renderer = wantsRenderer();
     // The window's surface as plain memory, never a texture of OpenGL, when
     // there is no renderer or SDL's software one draws into that surface.
@@ -206,20 +203,16 @@ bool openView(View& view, const char* title, bool fullScreen, std::string& error
     if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     view.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
                                    size.y, flags);
-    if (view.window == nullptr) {
-        error = SDL_GetError();
-        return false;
-    }
+    if (view.window == nullptr) return ViewFailure{ViewTrouble::NoDisplay, SDL_GetError()};
     view.limit = largestScreen();
     SDL_SetWindowMinimumSize(view.window, baseWidth, baseHeight);
     SDL_SetWindowMaximumSize(view.window, view.limit.x, view.limit.y);
     setIcon(view.window);
-    const std::size_t largestFrame = static_cast<std::size_t>(textColumnsMax) * 8 * textRows * 16;
-    view.screen.resize(largestFrame);
-    view.shown.resize(largestFrame);
-    if (renderer) return openRenderer(view, error);
+    view.screen.resize(largestFramePixels);
+    view.shown.resize(largestFramePixels);
+    if (renderer) return openRenderer(view);
     SDL_Surface* surface = SDL_GetWindowSurface(view.window);
-    if (surface != nullptr && holdsPictureWords(surface)) return true;
+    if (surface != nullptr && holdsPictureWords(surface)) return Done{};
     // A video driver with no surface of its own for a window takes a
     // renderer's; a surface of some other layout, SDL's software renderer,
     // which converts.
@@ -228,10 +221,11 @@ bool openView(View& view, const char* title, bool fullScreen, std::string& error
     } else {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     }
-    return openRenderer(view, error);
+    return openRenderer(view);
 }
 
-bool drawView(View& view, const ConsoleMemory& console, bool blinkOn, FrameCost& cost) {
+std::optional<FrameCost> drawView(View& view, const ConsoleMemory& console, bool blinkOn) {
+    FrameCost cost;
     const auto start = Clock::now();
     const FrameSize size = renderFrame(console, blinkOn, view.screen);
     const auto converted = Clock::now();
@@ -239,27 +233,27 @@ bool drawView(View& view, const ConsoleMemory& console, bool blinkOn, FrameCost&
 
     int width = 0;
     int height = 0;
-    if (!outputSize(view, width, height)) return false;
+    if (!outputSize(view, width, height)) return std::nullopt;
     const SDL_Point cap = limitInPixels(view, width, height);
     const Area drawn{0, 0, std::min(width, cap.x), std::min(height, cap.y)};
     const Area picture = fourByThree(drawn.width, drawn.height);
     if (size.width == 0 || picture.empty()) {
-        if (!view.everything && view.shownSize.width == 0) return false;
+        if (!view.everything && view.shownSize.width == 0) return std::nullopt;
         presentBlack(view, drawn);
         view.shownSize = {0, 0};
         view.everything = false;
-        return true;
+        return cost;
     }
     if (!(picture == view.picture) || size.width != view.shownSize.width || size.height != view.shownSize.height) {
         fitScaler(view.scaler, size, picture.width, picture.height);
         view.picture = picture;
         view.everything = true;
     }
-    if (view.renderer != nullptr && !prepareTexture(view)) return false;
+    if (view.renderer != nullptr && !prepareTexture(view)) return std::nullopt;
 
     const Area changed =
         view.everything ? Area{0, 0, size.width, size.height} : changedArea(view.shown, view.screen, size);
-    if (changed.empty()) return false;
+    if (changed.empty()) return std::nullopt;
     const Area region = pictureAreaOf(view.scaler, changed);
     if (view.renderer != nullptr) {
         presentWithRenderer(view, region, cost, converted);
@@ -269,7 +263,7 @@ bool drawView(View& view, const ConsoleMemory& console, bool blinkOn, FrameCost&
     view.shown.swap(view.screen);
     view.shownSize = size;
     view.everything = false;
-    return true;
+    return cost;
 }
 
 void redrawAll(View& view) { view.everything = true; }

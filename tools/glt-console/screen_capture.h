@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/result.h"
 
 // A private copy of the screen part of a console (mode, cursor, palette,
 // pixels, cells) and the name of the program that draws, taken while no byte
@@ -15,12 +16,12 @@ std::unique_ptr<ConsoleMemory> snapshotScreen(const ConsoleMemory& live);
 
 // Graphics: 320x200, 8-bit indexed, with the console's palette. Text: the
 // rendered cells as RGB, blinking cells shown. The file appears whole or not
-// at all. False with an error text when it cannot be written.
-bool writeScreenPng(const ConsoleMemory& screen, const std::string& path, std::string& error);
+// at all.
+Status writeScreenPng(const ConsoleMemory& screen, const std::string& path);
 
 // The screen as JSON: mode, width, cursor, the innermost program's name, 25
 // rows of text and 25 rows of colours (see dumpScreen).
-bool writeScreenDump(const ConsoleMemory& screen, const std::string& path, std::string& error);
+Status writeScreenDump(const ConsoleMemory& screen, const std::string& path);
 
 // The dump's text. A graphics cell reads as a character when its 64 pixels are
 // exactly that character's glyph in one colour on colour 0, as a blank with

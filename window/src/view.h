@@ -6,13 +6,19 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <string>
+#include <optional>
 #include <vector>
 
 #include "platform/console.h"
 #include "host/frame.h"
+#include "platform/result.h"
 #include "window/scale.h"
 #include "window/trace.h"
+
+// No window is drawn larger than the largest screen's size (in the units of
+// window sizes), nor any drawing surface larger than its pixels; this one,
+// an 8K screen's, until the screens are known and when none can be read.
+inline constexpr SDL_Point defaultSurfaceCap{7680, 4320};
 
 struct View {
     SDL_Window* window = nullptr;
@@ -22,9 +28,7 @@ struct View {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     SDL_Surface* surface = nullptr;  // the window surface drawn into last
-    // No window is larger than this (the largest screen's size, in the units
-    // of window sizes), nor any drawing surface larger than its pixels.
-    SDL_Point limit{7680, 4320};
+    SDL_Point limit = defaultSurfaceCap;
     Area picture;  // where the picture is, in the window
     Scaler scaler;
     std::vector<std::uint32_t> screen;  // the console's screen now
@@ -33,11 +37,16 @@ struct View {
     bool everything = true;  // the next draw draws the whole window
 };
 
+// Why the window could not be opened: the display would not give one, or
+// nothing can draw in the one it gave.
+enum class ViewTrouble { NoDisplay, CannotDraw };
+using ViewFailure = CausedFailure<ViewTrouble>;
+
 // Opens the window and what it draws with, full screen when asked.
-bool openView(View& view, const char* title, bool fullScreen, std::string& error);
+Result<Done, ViewFailure> openView(View& view, const char* title, bool fullScreen);
 // Draws what changed of the console's screen since the last draw and
-// presents it; false when nothing did. The time of each step goes to cost.
-bool drawView(View& view, const ConsoleMemory& console, bool blinkOn, FrameCost& cost);
+// presents it, and says what each step took; nothing when nothing changed.
+std::optional<FrameCost> drawView(View& view, const ConsoleMemory& console, bool blinkOn);
 // The window was uncovered, resized or reset: the next draw draws all of it.
 void redrawAll(View& view);
 // The renderer lost its textures (a device reset): they are made afresh.

@@ -19,19 +19,20 @@ std::int64_t monotonicNanoseconds() {
 
 }  // namespace
 
-bool openTrace(Trace& trace, std::string& error) {
+Result<Trace> openTrace() {
+    Trace trace;
     const char* path = std::getenv("GLT_WINDOW_TRACE");
-    if (path == nullptr || *path == '\0') return true;
+    if (path == nullptr || *path == '\0') return trace;
     int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     trace.file = fd < 0 ? nullptr : fdopen(fd, "w");
     if (trace.file == nullptr) {
-        error = std::string(path) + ": " + std::strerror(errno);
+        Failure failure{std::string(path) + ": " + std::strerror(errno)};
         if (fd >= 0) close(fd);
-        return false;
+        return failure;
     }
     // Line by line, so that a reader sees each event as it happens.
     std::setvbuf(trace.file, nullptr, _IOLBF, 0);
-    return true;
+    return trace;
 }
 
 void traceKey(Trace& trace, std::uint32_t changes) {

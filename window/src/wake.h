@@ -8,14 +8,14 @@
 #include <SDL.h>
 
 #include <atomic>
-#include <string>
 #include <thread>
 
 #include "platform/console.h"
+#include "platform/result.h"
 
 // Before the stop signals are caught: the pipe through which a handler wakes
-// the window. False with an error text when it cannot be made.
-bool prepareSignalWake(std::string& error);
+// the window.
+Status prepareSignalWake();
 // From a signal handler (async-signal-safe): wakes the window.
 void wakeForSignal();
 
@@ -25,7 +25,7 @@ struct Wakers {
     Uint32 changedEvent = 0;
     Uint32 endedEvent = 0;
     Uint32 signalEvent = 0;
-    // Set while a change event waits for the window to take it.
+    // Set while a change event waits for the window to acknowledge it.
     std::atomic<bool> changePending{false};
     std::atomic<bool> stopping{false};
     std::atomic<bool> changesWatched{false};
@@ -33,9 +33,9 @@ struct Wakers {
     std::thread end;
 };
 
-bool startWakers(Wakers& wakers, ConsoleMemory& console, int endDescriptor, std::string& error);
-// The window took a change event; called before it looks at the screen, so
+Status startWakers(Wakers& wakers, ConsoleMemory& console, int endDescriptor);
+// The window has the change event; called before it looks at the screen, so
 // that a change made while it draws brings another.
-void takeChange(Wakers& wakers);
+void acknowledgeChange(Wakers& wakers);
 // Ends both threads; before the console goes.
 void stopWakers(Wakers& wakers);

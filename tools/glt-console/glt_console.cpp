@@ -53,10 +53,12 @@ constexpr auto retryPause = 100us;
 
 enum class StepKind { Keys, Idle, Sleep, Png, Dump, Exit, Close };
 
+// Each entry one key press; an empty one is Shift pressed alone.
+using KeyList = std::vector<std::optional<KeyEntry>>;
+
 struct Step {
     StepKind kind;
-    // Keys: each entry one key press; an empty one is Shift pressed alone.
-    std::vector<std::optional<KeyEntry>> keys;
+    KeyList keys;
     std::chrono::milliseconds duration{};
     std::string path;
 };
@@ -77,40 +79,35 @@ struct Run {
     Clock::time_point deadline;
 };
 
-bool parseKeys(std::string_view text, std::vector<std::optional<KeyEntry>>& keys,
-               std::string& error) {
+Result<KeyList> parseKeys(std::string_view text) {
+    KeyList keys;
     for (std::size_t i = 0; i < text.size();) {
         if (text[i] == '{' && text.substr(i).starts_with("{{")) {
             keys.push_back(keyForCharacter('{'));
             i += 2;
         } else if (text[i] == '{') {
             std::size_t close = text.find('}', i);
-            if (close == std::string_view::npos) {
-                error = "unclosed { in keys:" + std::string(text);
-                return false;
-            }
+            if (close == std::string_view::npos) return Failure{"unclosed { in keys:" + std::string(text)};
             std::string_view name = text.substr(i + 1, close - i - 1);
             if (name == "Shift") {
                 keys.emplace_back(std::nullopt);
             } else if (auto key = keyForName(name)) {
                 keys.emplace_back(*key);
             } else {
-                error = "unknown key {" + std::string(name) + "}";
-                return false;
+                return Failure{"unknown key {" + std::string(name) + "}"};
             }
             i = close + 1;
         } else {
             auto key = keyForCharacter(static_cast<unsigned char>(text[i]));
             if (!key) {
-                error = "cannot type the character of code " +
-                        std::to_string(static_cast<unsigned char>(text[i])) + "; name the key in {braces}";
-                return false;
+                return Failure{"cannot type the character of code " +
+                               std::to_string(static_cast<unsigned char>(text[i])) + "; name the key in {braces}"};
             }
             keys.emplace_back(*key);
             ++i;
         }
     }
-    return true;
+    return keys;
 }
 
 template <typename Number>
@@ -121,7 +118,7 @@ std::optional<Number> parseNumber(std::string_view text) {
     return value;
 }
 
-std::optional<Step> parseStep(std::string_view text, std::string& error) {
+Result<Step> parseStep(std::string_view text) {
     auto argument = [&](std::string_view prefix) -> std::optional<std::string_view> {
         if (!text.starts_with(prefix)) return std::nullopt;
         return text.substr(prefix.size());
@@ -130,34 +127,27 @@ std::optional<Step> parseStep(std::string_view text, std::string& error) {
     if (text == "exit") return Step{StepKind::Exit, {}, {}, {}};
     if (text == "close") return Step{StepKind::Close, {}, {}, {}};
     if (auto keys = argument("keys:")) {
-        Step step{StepKind::Keys, {}, {}, {}};
-        if (!parseKeys(*keys, step.keys, error)) return std::nullopt;
-        return step;
+        auto parsed = parseKeys(*keys);
+        if (!parsed) return Failure{parsed.error()};
+        return Step{StepKind::Keys, std::move(*parsed), {}, {}};
     }
     if (auto ms = argument("sleep:")) {
         auto value = parseNumber<std::uint32_t>(*ms);
-        if (!value) {
-            error = "sleep needs a whole number of milliseconds: " + std::string(text);
-            return std::nullopt;
-        }
+        if (!value) return Failure{"sleep needs a whole number of milliseconds: " + std::string(text)};
         return Step{StepKind::Sleep, {}, std::chrono::milliseconds(*value), {}};
     }
     for (auto [prefix, kind] : {std::pair{"png:", StepKind::Png}, std::pair{"dump:", StepKind::Dump}}) {
         if (auto path = argument(prefix)) {
-            if (path->empty()) {
-                error = std::string(prefix) + " needs a file name";
-                return std::nullopt;
-            }
+            if (path->empty()) return Failure{std::string(prefix) + " needs a file name"};
             return Step{kind, {}, {}, std::string(*path)};
         }
     }
-    error = "unknown step " + std::string(text);
-    return std::nullopt;
+    return Failure{"unknown step " + std::string(text)};
 }
 
 // Every step is checked before the program starts, so a typing mistake in
 // the last step never costs a whole run.
-std::optional<Options> parseArguments(int argc, char** argv, std::string& error) {
+Result<Options> parseArguments(int argc, char** argv) {
     Options options;
     int i = 1;
     for (; i < argc; ++i) {
@@ -170,36 +160,27 @@ std::optional<Options> parseArguments(int argc, char** argv, std::string& error)
         } else if (arg == "--arrows") {
             options.player.arrows = true;
         } else if (arg == "--stdin" || arg == "--timeout") {
-            if (i + 1 >= argc) {
-                error = std::string(arg) + " needs a value";
-                return std::nullopt;
-            }
+            if (i + 1 >= argc) return Failure{std::string(arg) + " needs a value"};
             std::string_view value = argv[++i];
             if (arg == "--stdin") {
                 options.inputPath = value;
                 continue;
             }
             auto seconds = parseNumber<double>(value);
-            if (!seconds || !std::isfinite(*seconds) || *seconds <= 0 || *seconds > 1e9) {
-                error = "--timeout needs a number of seconds above 0: " + std::string(value);
-                return std::nullopt;
-            }
+            if (!seconds || !std::isfinite(*seconds) || *seconds <= 0 || *seconds > 1e9)
+                return Failure{"--timeout needs a number of seconds above 0: " + std::string(value)};
             options.timeout = std::chrono::duration_cast<std::chrono::nanoseconds>(
                 std::chrono::duration<double>(*seconds));
             options.timeoutText = value;
         } else {
-            error = "unknown option " + std::string(arg);
-            return std::nullopt;
+            return Failure{"unknown option " + std::string(arg)};
         }
     }
-    if (i >= argc) {
-        error = "no program given";
-        return std::nullopt;
-    }
+    if (i >= argc) return Failure{"no program given"};
     options.program = argv[i++];
     for (; i < argc; ++i) {
-        auto step = parseStep(argv[i], error);
-        if (!step) return std::nullopt;
+        auto step = parseStep(argv[i]);
+        if (!step) return Failure{step.error()};
         options.steps.push_back(std::move(*step));
     }
     return options;
@@ -237,13 +218,9 @@ void copyOutput(int outputPipe, int errorPipe, const std::atomic<bool>& finishin
 
 bool programEnded(const Run& run) { return waitForEnd(*run.program); }
 
-// As closing the window: every program is asked to end, and what is still
-// running after a second is killed.
-void endEveryProgram(Run& run) { endChain(*run.console, *run.program, closeGrace); }
-
 enum class Outcome { Done, TimedOut, Failed };
 
-Outcome typeKeys(const Run& run, const std::vector<std::optional<KeyEntry>>& keys) {
+Outcome typeKeys(const Run& run, const KeyList& keys) {
     for (const auto& key : keys) {
         if (!key) {
             countKeyPress(*run.console);
@@ -274,11 +251,10 @@ Outcome waitUntilIdle(const Run& run) {
 
 Outcome saveScreen(const Run& run, const Step& step) {
     auto screen = snapshotScreen(*run.console);
-    std::string error;
-    bool saved = step.kind == StepKind::Png ? writeScreenPng(*screen, step.path, error)
-                                            : writeScreenDump(*screen, step.path, error);
+    const Status saved =
+        step.kind == StepKind::Png ? writeScreenPng(*screen, step.path) : writeScreenDump(*screen, step.path);
     if (saved) return Outcome::Done;
-    std::fprintf(stderr, "glt-console: %s\n", error.c_str());
+    std::fprintf(stderr, "glt-console: %s\n", saved.error().c_str());
     return Outcome::Failed;
 }
 
@@ -301,7 +277,7 @@ Outcome runStep(Run& run, const Step& step) {
             if (!waitForEnd(*run.program, run.deadline)) return Outcome::TimedOut;
             reap(*run.program);
             return Outcome::Done;
-        case StepKind::Close: endEveryProgram(run); return Outcome::Done;
+        case StepKind::Close: endChain(*run.console, *run.program, closeGrace); return Outcome::Done;
     }
     return Outcome::Failed;
 }
@@ -312,19 +288,128 @@ struct Pipes {
 };
 
 // A pipe whose ends the programs started later never inherit.
-std::optional<Pipes> makePipe(std::string& error) {
+Result<Pipes> makePipe() {
     std::array<int, 2> ends{};
-    if (pipe2(ends.data(), O_CLOEXEC) != 0) {
-        error = std::string("cannot make a pipe: ") + std::strerror(errno);
-        return std::nullopt;
-    }
+    if (pipe2(ends.data(), O_CLOEXEC) != 0) return Failure{std::string("cannot make a pipe: ") + std::strerror(errno)};
     return Pipes{ends[0], ends[1]};
+}
+
+// What the driver holds while the program runs: the console, the thread
+// that copies the program's output and error to the driver's own, and the
+// program. The program's output and error are pipes, so they never count as
+// the console.
+struct Session {
+    std::optional<HostConsole> console;
+    std::thread copier;
+    std::atomic<bool> finishing{false};
+    std::optional<HostedProgram> program;
+    Clock::time_point deadline;
+};
+
+// Why the program could not be run, each with the driver's exit status:
+// the input cannot be read (bad arguments), the driver cannot do its part,
+// the program cannot start.
+enum class StartTrouble { Input = 2, Driver = 1, Program = 127 };
+using StartFailure = CausedFailure<StartTrouble>;
+using StartStatus = Result<Done, StartFailure>;
+
+// Standard input for the programs: the file named, or /dev/null.
+Result<int> openInput(const Options& options) {
+    const char* inputPath = options.inputPath.empty() ? "/dev/null" : options.inputPath.c_str();
+    // Without O_NONBLOCK a FIFO with no writer yet would hold the open before
+    // the timeout counts. The programs then read it as they read any pipe.
+    int input = open(inputPath, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (input < 0 || fcntl(input, F_SETFL, fcntl(input, F_GETFL) & ~O_NONBLOCK) != 0) {
+        const std::string problem = std::string("cannot read ") + inputPath + ": " + std::strerror(errno);
+        if (input >= 0) close(input);
+        return Failure{problem};
+    }
+    return input;
+}
+
+// The copier first: a driver that cannot start its thread (a small address
+// space or process limit) must say so before anything runs.
+Status startCopier(Session& session, int outputPipe, int errorPipe) {
+    try {
+        session.copier = std::thread(copyOutput, outputPipe, errorPipe, std::cref(session.finishing));
+    } catch (const std::system_error& failure) {
+        return Failure{std::string("cannot start the thread that copies the program's output: ") +
+                       std::strerror(failure.code().value())};
+    }
+    return Done{};
+}
+
+StartStatus startProgram(Session& session, const Options& options, int input) {
+    auto console = HostConsole::create(options.graphics ? DisplayMode::Graphics : DisplayMode::Text80);
+    if (!console) return StartFailure{StartTrouble::Driver, console.error()};
+    setPlayerOptions(console->memory(), options.player);
+    session.console.emplace(std::move(*console));
+    auto output = makePipe();
+    if (!output) return StartFailure{StartTrouble::Driver, output.error()};
+    auto errors = makePipe();
+    if (!errors) return StartFailure{StartTrouble::Driver, errors.error()};
+    if (const Status copying = startCopier(session, output->read, errors->read); !copying)
+        return StartFailure{StartTrouble::Driver, copying.error()};
+    ProgramLaunch launch;
+    launch.arguments = {options.program};
+    launch.input = input;
+    launch.output = output->write;
+    launch.errors = errors->write;
+    auto program = startInConsole(*session.console, launch);
+    close(output->write);
+    close(errors->write);
+    if (!program) return StartFailure{StartTrouble::Program, program.error()};
+    session.program.emplace(std::move(*program));
+    return Done{};
+}
+
+StartStatus start(Session& session, const Options& options) {
+    const Result<int> input = openInput(options);
+    if (!input) return StartFailure{StartTrouble::Input, input.error()};
+    const StartStatus started = startProgram(session, options, *input);
+    close(*input);
+    return started;
+}
+
+Outcome runSteps(Session& session, const std::vector<Step>& steps) {
+    Run run{&session.console->memory(), &*session.program, session.deadline};
+    for (const Step& step : steps) {
+        const Outcome outcome = Clock::now() >= run.deadline ? Outcome::TimedOut : runStep(run, step);
+        if (outcome != Outcome::Done) return outcome;
+    }
+    return Outcome::Done;
+}
+
+// Every program ended, as closing the window ends them, and the output copied.
+void finish(Session& session) {
+    if (session.program) endChain(session.console->memory(), *session.program, closeGrace);
+    session.finishing.store(true);
+    if (session.copier.joinable()) session.copier.join();
 }
 
 int badArguments(const std::string& problem) {
     std::fprintf(stderr, "glt-console: %s. %.*s\n", problem.c_str(), static_cast<int>(usage.size()),
                  usage.data());
     return 2;
+}
+
+int failedToStart(Session& session, const StartFailure& failure) {
+    finish(session);
+    if (failure.cause == StartTrouble::Input) return badArguments(failure.message);
+    std::fprintf(stderr, "glt-console: %s\n", failure.message.c_str());
+    return static_cast<int>(failure.cause);
+}
+
+int exitStatus(const Session& session, Outcome outcome, const Options& options) {
+    switch (outcome) {
+        case Outcome::TimedOut:
+            std::fprintf(stderr, "glt-console: timed out after %s s; every program was ended\n",
+                         options.timeoutText.c_str());
+            return 124;
+        case Outcome::Failed: return 1;
+        case Outcome::Done: break;
+    }
+    return *session.program->status();
 }
 
 }  // namespace
@@ -334,83 +419,16 @@ int main(int argc, char** argv) {
         std::printf("%.*s\n", static_cast<int>(usage.size()), usage.data());
         return 0;
     }
-    std::string error;
-    auto options = parseArguments(argc, argv, error);
-    if (!options) return badArguments(error);
-
+    const Result<Options> options = parseArguments(argc, argv);
+    if (!options) return badArguments(options.error());
     occupyClosedStandardDescriptors();
     signal(SIGPIPE, SIG_IGN);
-    const auto started = Clock::now();
 
-    const char* inputPath = options->inputPath.empty() ? "/dev/null" : options->inputPath.c_str();
-    // Without O_NONBLOCK a FIFO with no writer yet would hold the open before
-    // the timeout counts. The programs then read it as they read any pipe.
-    int input = open(inputPath, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (input < 0 || fcntl(input, F_SETFL, fcntl(input, F_GETFL) & ~O_NONBLOCK) != 0) {
-        return badArguments(std::string("cannot read ") + inputPath + ": " + std::strerror(errno));
-    }
-
-    auto console = HostConsole::create(options->graphics ? DisplayMode::Graphics : DisplayMode::Text80);
-    if (!console) {
-        std::fprintf(stderr, "glt-console: %s\n", console.error().c_str());
-        return 1;
-    }
-    setPlayerOptions(console->memory(), options->player);
-    auto output = makePipe(error);
-    auto errors = output ? makePipe(error) : std::nullopt;
-    if (!output || !errors) {
-        std::fprintf(stderr, "glt-console: %s\n", error.c_str());
-        return 1;
-    }
-    // The program's output and error are pipes that this driver copies to its
-    // own, so they never count as the console.
-    // The copier first: a driver that cannot start its thread (a small
-    // address space or process limit) must say so before anything runs.
-    std::atomic<bool> finishing{false};
-    std::thread copier;
-    try {
-        copier = std::thread(copyOutput, output->read, errors->read, std::cref(finishing));
-    } catch (const std::system_error& failure) {
-        std::fprintf(stderr, "glt-console: cannot start the thread that copies the program's output: %s\n",
-                     std::strerror(failure.code().value()));
-        return 1;
-    }
-    ProgramLaunch launch;
-    launch.arguments = {options->program};
-    launch.input = input;
-    launch.output = output->write;
-    launch.errors = errors->write;
-    auto program = startInConsole(*console, launch);
-    close(input);
-    close(output->write);
-    close(errors->write);
-    if (!program) {
-        finishing.store(true);
-        copier.join();
-        std::fprintf(stderr, "glt-console: %s\n", program.error().c_str());
-        return 127;
-    }
-    Run run;
-    run.console = &console->memory();
-    run.program = &*program;
-    run.deadline = started + options->timeout;
-
-    Outcome outcome = Outcome::Done;
-    for (const Step& step : options->steps) {
-        outcome = Clock::now() >= run.deadline ? Outcome::TimedOut : runStep(run, step);
-        if (outcome != Outcome::Done) break;
-    }
-    endEveryProgram(run);
-    finishing.store(true);
-    copier.join();
-
-    switch (outcome) {
-        case Outcome::TimedOut:
-            std::fprintf(stderr, "glt-console: timed out after %s s; every program was ended\n",
-                         options->timeoutText.c_str());
-            return 124;
-        case Outcome::Failed: return 1;
-        case Outcome::Done: break;
-    }
-    return *program->status();
+    Session session;
+    session.deadline = Clock::now() + options->timeout;
+    const StartStatus started = start(session, *options);
+    if (!started) return failedToStart(session, started.failure());
+    const Outcome outcome = runSteps(session, options->steps);
+    finish(session);
+    return exitStatus(session, outcome, *options);
 }

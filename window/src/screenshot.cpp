@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "host/player_files.h"
+#include "host/png_file.h"
 #include "host/frame.h"
-#include "window/png_file.h"
 
 namespace {
 
@@ -34,14 +34,40 @@ std::string withoutTrailingSlashes(std::string path) {
 
 // The folder settings file, read as the freedesktop rules say: no shell
 // ever reads it, so nothing in it can run or expand but $HOME. Read guarded,
-// as it may be anything; what kept it from being read goes to `problem`.
-std::string userDirsText(std::string& problem) {
+// as it may be anything; nothing when there is none.
+std::optional<PlayerFile> userDirsFile() {
     const auto config = configFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
-    if (!config) return {};
-    std::optional<PlayerFile> file = readPlayerFile(*config + "/user-dirs.dirs");
-    if (!file) return {};
-    problem = file->problem;
-    return std::move(file->text);
+    if (!config) return std::nullopt;
+    return readPlayerFile(*config + "/user-dirs.dirs");
+}
+
+std::string timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return stamp;
+}
+
+// Writes the picture to BASE.png, or BASE-2.png and on when that is taken:
+// never over another file. The path written.
+Result<std::string> writeNewPng(const std::string& base, const PngPicture& picture) {
+    std::string path;
+    int fd = -1;
+    for (int n = 1; fd < 0 && n <= 100; ++n) {
+        path = base;
+        if (n > 1) path.append(1, '-').append(std::to_string(n));
+        path.append(".png");
+        fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) return Failure{"cannot write " + path + ": " + std::strerror(errno)};
+    if (const Status written = writePng(fd, picture); !written) {
+        unlink(path.c_str());
+        return Failure{"cannot write " + path + ": " + written.error()};
+    }
+    return path;
 }
 
 }  // namespace
@@ -89,53 +115,34 @@ std::optional<std::string> picturesDirFromUserDirs(std::string_view fileText, st
     return found;
 }
 
-std::string picturesFolder(std::string& problem) {
+PicturesFolder picturesFolder() {
     std::string home = environment("HOME");
     if (!home.empty() && home.front() != '/') home.clear();
-    if (auto configured = picturesDirFromUserDirs(userDirsText(problem), home); configured && isFolder(*configured))
-        return withoutTrailingSlashes(*configured);
+    const std::optional<PlayerFile> settings = userDirsFile();
+    PicturesFolder folder{"", settings ? settings->problem : ""};
     std::string variable = environment("XDG_PICTURES_DIR");
-    if (isFolder(variable)) return withoutTrailingSlashes(variable);
-    if (!home.empty() && isFolder(home + "/Pictures")) return withoutTrailingSlashes(home) + "/Pictures";
-    char here[PATH_MAX];
-    return getcwd(here, sizeof here) != nullptr ? here : ".";
+    if (auto configured = picturesDirFromUserDirs(settings ? settings->text : "", home);
+        configured && isFolder(*configured)) {
+        folder.path = withoutTrailingSlashes(*configured);
+    } else if (isFolder(variable)) {
+        folder.path = withoutTrailingSlashes(variable);
+    } else if (!home.empty() && isFolder(home + "/Pictures")) {
+        folder.path = withoutTrailingSlashes(home) + "/Pictures";
+    } else {
+        char here[PATH_MAX];
+        folder.path = getcwd(here, sizeof here) != nullptr ? here : ".";
+    }
+    return folder;
 }
 
 Screenshot saveScreenshot(const ConsoleMemory& console, bool blinkOn) {
-    std::vector<std::uint32_t> frame(static_cast<std::size_t>(textColumnsMax) * 8 * textRows * 16);
-    FrameSize size = renderFrame(console, blinkOn, frame);
-    if (size.width == 0) return {"", "the screen shows no valid mode", ""};
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(size.width) * size.height * 3);
-    for (std::size_t i = 0; i < rgb.size() / 3; ++i) {
-        rgb[3 * i] = static_cast<std::uint8_t>(frame[i] >> 16);
-        rgb[3 * i + 1] = static_cast<std::uint8_t>(frame[i] >> 8);
-        rgb[3 * i + 2] = static_cast<std::uint8_t>(frame[i]);
-    }
-
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    // Never overwrite: a second shot in the same second gets a number.
-    Screenshot shot;
-    std::string base = picturesFolder(shot.folderProblem);
-    base.append("/glimmerthief-").append(stamp);
-    int fd = -1;
-    for (int n = 1; fd < 0 && n <= 100; ++n) {
-        shot.path = base;
-        if (n > 1) shot.path.append(1, '-').append(std::to_string(n));
-        shot.path.append(".png");
-        fd = open(shot.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) {
-        shot.error = "cannot write " + shot.path + ": " + std::strerror(errno);
-        return shot;
-    }
-    if (!writePng(fd, size.width, size.height, 3, rgb, shot.error)) {
-        unlink(shot.path.c_str());
-        shot.error = "cannot write " + shot.path + ": " + shot.error;
-    }
-    return shot;
+    std::vector<std::uint32_t> frame(largestFramePixels);
+    const FrameSize size = renderFrame(console, blinkOn, frame);
+    if (size.width == 0) return {Failure{"the screen shows no valid mode"}, ""};
+    const std::vector<std::uint8_t> rgb =
+        rgbBytesOf(std::span(frame).first(static_cast<std::size_t>(size.width) * size.height));
+    const PicturesFolder folder = picturesFolder();
+    return {writeNewPng(folder.path + "/glimmerthief-" + timestamp(),
+                        PngPicture{size.width, size.height, PngPixels::Rgb, rgb, {}, true}),
+            folder.problem};
 }

@@ -36,7 +36,7 @@ void watchChanges(Wakers& wakers) {
         seen = now;
         wakers.changePending.store(true, std::memory_order_release);
         push(wakers.changedEvent);
-        // Until the window has taken it, the frame it will draw holds every
+        // Until the window has acknowledged it, the frame it will draw holds every
         // later change too: no watching, and no wake for the game to send.
         wakers.changePending.wait(true, std::memory_order_acquire);
     }
@@ -63,10 +63,10 @@ void watchEnd(Wakers& wakers) {
 
 }  // namespace
 
-bool prepareSignalWake(std::string& error) {
-    if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) == 0) return true;
-    error = std::string("cannot make a pipe: ") + std::strerror(errno);
-    return false;
+Status prepareSignalWake() {
+    if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return Failure{std::string("cannot make a pipe: ") + std::strerror(errno)};
+    return Done{};
 }
 
 void wakeForSignal() {
@@ -77,12 +77,9 @@ void wakeForSignal() {
     errno = saved;
 }
 
-bool startWakers(Wakers& wakers, ConsoleMemory& console, int endDescriptor, std::string& error) {
+Status startWakers(Wakers& wakers, ConsoleMemory& console, int endDescriptor) {
     const Uint32 first = SDL_RegisterEvents(3);
-    if (first == static_cast<Uint32>(-1)) {
-        error = "no SDL event types left";
-        return false;
-    }
+    if (first == static_cast<Uint32>(-1)) return Failure{"no SDL event types left"};
     wakers.console = &console;
     wakers.endDescriptor = endDescriptor;
     wakers.changedEvent = first;
@@ -90,10 +87,10 @@ bool startWakers(Wakers& wakers, ConsoleMemory& console, int endDescriptor, std:
     wakers.signalEvent = first + 2;
     wakers.changes = std::thread(watchChanges, std::ref(wakers));
     wakers.end = std::thread(watchEnd, std::ref(wakers));
-    return true;
+    return Done{};
 }
 
-void takeChange(Wakers& wakers) {
+void acknowledgeChange(Wakers& wakers) {
     wakers.changePending.store(false, std::memory_order_release);
     wakers.changePending.notify_one();
 }
@@ -108,7 +105,7 @@ void stopWakers(Wakers& wakers) {
         // The wake may come just before the thread sleeps, and be lost: it
         // is repeated until the thread has seen it.
         while (!wakers.changesWatched.load(std::memory_order_acquire)) {
-            takeChange(wakers);
+            acknowledgeChange(wakers);
             wakeChangeWatchers(*wakers.console);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
