@@ -67,12 +67,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "glt-bare-window: %s\n", SDL_GetError());
         return 1;
     }
-    Trace trace;
-    std::string error;
-    if (!openTrace(trace, error)) {
-        std::fprintf(stderr, "glt-bare-window: cannot write the trace %s\n", error.c_str());
+    auto opened = openTrace();
+    if (!opened) {
+        std::fprintf(stderr, "glt-bare-window: cannot write the trace %s\n", opened.error().c_str());
         return 1;
     }
+    Trace trace = *opened;
     std::uint32_t frame = 0;
     redraw(bare, frame);
     for (bool running = true; running;) {

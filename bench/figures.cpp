@@ -27,14 +27,16 @@
 #include <thread>
 #include <vector>
 
-#include "host/host.h"
+#include "host/console_owner.h"
+#include "host/typing.h"
+#include "host/programs.h"
 #include "levels/levels.h"
 #include "platform/console.h"
 #include "platform/font.h"
 #include "platform/keyboard.h"
-#include "tests/support/environment.h"
-#include "tests/support/house.h"
-#include "tests/support/processes.h"
+#include "support/environment.h"
+#include "support/level_walks.h"
+#include "support/processes.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "game/game.h"
 #include "levels/levels.h"
 #include "platform/console.h"
-#include "platform/frame.h"
+#include "host/frame.h"
 #include "platform/program.h"
 #include "platform/screen.h"
 #include "window/scale.h"
@@ -219,7 +219,7 @@ int main(int argc, char** argv) {
     close(nothing);
     unsetenv(consoleVariable);
     setenv("GLT_DISPLAY", "none", 1);
-    startProgram({"BENCH   ", level2Data}, argc, argv);
+    startProgram({"BENCH   ", level2.constantData}, argc, argv);
     setGraphicsMode();
     buildTileImages();
     clearScreen();

@@ -3,7 +3,7 @@
 # glimmerthief command in GLT_INSTALL_COMMAND_DIR, and under share/ the menu
 # entry, the icons, the AppStream metadata, the manual page and the licence.
 # Included last, so that every program's target is known here.
-install(TARGETS GLT1 GLT2 GLT3 GLT4 Intro command_interpreter RUNTIME DESTINATION ${GLT_INSTALL_PROGRAM_DIR})
+install(TARGETS ${GLT_GAME_PROGRAMS} RUNTIME DESTINATION ${GLT_INSTALL_PROGRAM_DIR})
 install(TARGETS glimmerthief RUNTIME DESTINATION ${GLT_INSTALL_COMMAND_DIR})
 if(GLT_BUILD_WINDOW)
   install(TARGETS glt-window RUNTIME DESTINATION ${GLT_INSTALL_PROGRAM_DIR})

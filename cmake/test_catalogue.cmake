@@ -8,7 +8,7 @@
 #   glt_add_test_area(AREA TARGET SOURCES source... [DEPENDS target...]
 #                     [LABELS label...] [TIMEOUT seconds] [ALONE resource])
 #
-# AREA is the label of every test in the binary; LABELS adds others (ring:
+# AREA is the label of every test in the binary; LABELS adds others (key-ring:
 # the test ThreadSanitizer runs too). DEPENDS names the programs the tests
 # run, so that they are built first. TIMEOUT bounds each test (default 120
 # seconds: generous, a test is never meant to come near it). ALONE names a

@@ -161,7 +161,7 @@ fi
 echo "a level's start, linked dynamically and statically..." >&2
 static=$root/build-bench-static
 cmake --preset bench-static >/dev/null
-cmake --build --preset bench-static --target GLT1 GLT2 GLT3 GLT4 Intro command_interpreter >/dev/null
+cmake --build --preset bench-static --target game-programs >/dev/null
 programs_kib() { du -b "$1"/{GLT1,GLT2,GLT3,GLT4,Intro,COMMAND.COM} | awk '{ t += $1 } END { print t / 1024 }'; }
 dynamic_kib=$(programs_kib "$bin")
 static_kib=$(programs_kib "$static/bin")

@@ -44,7 +44,7 @@ fi
 step "ThreadSanitizer, the key ring between two threads: build-tsan"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan --target ring_tests
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build-tsan -L ring --output-on-failure
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build-tsan -L '^key-ring$' --output-on-failure
 
 step "libFuzzer, ${fuzz_seconds} s a target: build-fuzz"
 if ! command -v clang++ >/dev/null; then

@@ -47,7 +47,7 @@ esac
 (cd web && npm ci --no-audit --no-fund --loglevel=error)
 # The native programs and the walks the tests compare with.
 [ -f build/build.ninja ] || cmake --preset default >/dev/null
-cmake --build --preset default --target glt-console GLT1 GLT2 GLT3 GLT4 Intro command_interpreter glt-test-routes
+cmake --build --preset default --target glt-console game-programs glt-test-routes
 # Through ctest (tests/web/CMakeLists.txt): each file a test in each engine
 # it runs in. Two at a time: each runs a browser.
 ctest --test-dir build-web -L web -j 2 --output-on-failure

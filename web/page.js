@@ -68,9 +68,6 @@
 
   // Blinking text shows and hides its characters every this long, as in the window.
   const blinkHalfPeriod = 200;
-  // A button held down repeats as a held key does.
-  const repeatDelay = 500;
-  const repeatInterval = 100;
   // A touch on the picture that moves this far (CSS pixels) is a swipe, else a tap.
   const swipeLeast = 30;
 
@@ -263,23 +260,51 @@
   if (matchMedia('(pointer: coarse)').matches) root.classList.add('touch');
   addEventListener('touchstart', showTouchControls, {passive: true, capture: true});
 
-  // A control's press: 0-3 walk up, left, down, right, 4 is Esc, 5 the space
-  // bar, which also plays again once the game has ended.
-  function pressControl(control) {
+  // The key feed's timer: a control held repeats as a gamepad's does in the
+  // window, when the module's feed says (gltTickDue).
+  let tickTimer = 0;
+  function scheduleTick() {
+    clearTimeout(tickTimer);
+    tickTimer = 0;
+    if (!page.running) return;
+    const due = Module._gltTickDue();
+    if (due < 0) return;
+    tickTimer = setTimeout(() => {
+      tickTimer = 0;
+      if (!page.running) return;
+      Module._gltTick();
+      scheduleTick();
+    }, due);
+  }
+
+  // A control pushed and let go: 0-3 walk up, left, down, right, 4 is Esc,
+  // 5 the space bar, which also plays again once the game has ended. True
+  // when the game took it.
+  function pushControl(control) {
     if (!page.running) {
       if (control === 5 && page.exitStatus !== null) start();
-      return;
+      return false;
     }
     keyWaiting = {at: performance.now(), changes: changes()};
-    Module._gltButton(control);
+    Module._gltControlDown(control);
+    scheduleTick();
+    return true;
+  }
+  function releaseControl(control) {
+    if (!page.running) return;
+    Module._gltControlUp(control);
+    scheduleTick();
+  }
+  // A press that holds nothing: a swipe, a tap, a click by the keyboard.
+  function pressControl(control) {
+    if (pushControl(control)) releaseControl(control);
   }
   for (const button of document.querySelectorAll('#pad button')) {
     const control = Number(button.dataset.key);
-    let timer = 0;
+    let held = false;
     const release = () => {
-      clearTimeout(timer);
-      clearInterval(timer);
-      timer = 0;
+      if (held) releaseControl(control);
+      held = false;
       button.classList.remove('held');
     };
     button.addEventListener('pointerdown', (event) => {
@@ -289,8 +314,7 @@
       if (button.setPointerCapture) button.setPointerCapture(event.pointerId);
       release();
       button.classList.add('held');
-      pressControl(control);
-      timer = setTimeout(() => { timer = setInterval(() => pressControl(control), repeatInterval); }, repeatDelay);
+      held = pushControl(control);
     });
     for (const type of ['pointerup', 'pointercancel', 'lostpointercapture']) button.addEventListener(type, release);
     // A press by the keyboard or by assistive technology comes as a click alone.
@@ -347,6 +371,7 @@
     }
     page.running = false;
     page.exitStatus = ended;
+    scheduleTick();
     const touch = root.classList.contains('touch');
     const end = ended === 127 ? `There is no program ${shortened(firstProgram)} in this page.`
         : `The game has ended. Press Space to play again${touch ? ' (the Space button)' : ''}.` +

@@ -1,7 +1,8 @@
-// The console a host owns, watching it change, and typing into it.
+// The console a host owns, and watching what its programs do with it.
+#include "host/console_owner.h"
+
 #include <utility>
 
-#include "host/host.h"
 #include "platform/futex.h"
 
 Result<HostConsole> HostConsole::create(DisplayMode shown) {
@@ -57,10 +58,6 @@ bool waitsForKeys(const ConsoleMemory& console) {
     return keysWaiting(console) == 0u && console.emptyPolls.load(std::memory_order_acquire) >= idlePolls;
 }
 
-bool typeKey(ConsoleMemory& console, KeyEntry key) {
-    const bool entered = pushKey(console, key);
-    countKeyPress(console);
-    return entered;
+std::string innermostProgram(const ConsoleMemory& console) {
+    return unpackName(console.program.load(std::memory_order_acquire));
 }
-
-void pressWithoutEntry(ConsoleMemory& console) { countKeyPress(console); }

@@ -1,15 +1,14 @@
 // The player's options on a front end's command line and in the console, and
-// the name of the program that plays.
-#include <algorithm>
+// the title of what plays.
+#include "host/options.h"
+
 #include <array>
 
-#include "host/host.h"
+#include "levels/level_table.h"
 
 namespace {
 
 constexpr std::string_view gameTitle = "Glimmerthief";
-// The level programs are named GLT and their house's number.
-constexpr std::string_view levelPrefix = "GLT";
 
 }  // namespace
 
@@ -50,30 +49,10 @@ void setPlayerOptions(ConsoleMemory& console, const PlayerOptions& options) {
     console.options.store(bits, std::memory_order_release);
 }
 
-namespace {
-
-// A name the console carries, blanks trimmed; empty when it is not text.
-std::string unpackedName(PackedName packed) {
-    std::string name;
-    for (int i = 0; i < 8; ++i) {
-        const auto c = static_cast<unsigned char>(packed >> (8 * i));
-        if (c < 32 || c > 126) return {};
-        name += static_cast<char>(c);
-    }
-    name.erase(name.find_last_not_of(' ') + 1);
-    return name;
-}
-
-}  // namespace
-
-std::string innermostProgram(const ConsoleMemory& console) {
-    return unpackedName(console.program.load(std::memory_order_acquire));
-}
-
 std::string failedStartNotice(const ConsoleMemory& console) {
     const std::uint32_t failed = console.failedStarts.load(std::memory_order_acquire);
     if (failed == 0) return {};
-    std::string name = unpackedName(console.failedProgram.load(std::memory_order_relaxed));
+    std::string name = unpackName(console.failedProgram.load(std::memory_order_relaxed));
     if (name.empty()) name = "a program";
     // A program that is run once (the intro) is never tried again; one whose
     // start failed twice is.
@@ -81,9 +60,7 @@ std::string failedStartNotice(const ConsoleMemory& console) {
 }
 
 std::string windowTitleFor(std::string_view program) {
-    const std::string_view house = program.starts_with(levelPrefix) ? program.substr(levelPrefix.size()) : "";
-    const bool number = !house.empty() && house[0] != '0' &&
-                        std::all_of(house.begin(), house.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (!number) return std::string(gameTitle);
-    return std::string(gameTitle) + " - house " + std::string(house);
+    const std::optional<int> level = levelPlayedBy(program);
+    if (!level) return std::string(gameTitle);
+    return std::string(gameTitle) + " - house " + std::to_string(*level);
 }

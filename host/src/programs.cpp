@@ -14,7 +14,7 @@
 #include <thread>
 #include <utility>
 
-#include "host/host.h"
+#include "host/programs.h"
 #include "platform/descriptors.h"
 
 extern char** environ;

@@ -2,7 +2,7 @@
 // a graphics screen's 8x8 cells by their glyphs.
 #include <optional>
 
-#include "host/host.h"
+#include "host/screen_cells.h"
 #include "platform/font.h"
 
 namespace {
@@ -18,9 +18,9 @@ CellReading readGraphicsCell(const ConsoleMemory& screen, int row, int column) {
     constexpr CellReading unreadable{'?', -1};
     std::uint8_t colour = 0;
     Glyph8 shape{};
-    for (int y = 0; y < 8; ++y) {
-        for (int x = 0; x < 8; ++x) {
-            std::uint8_t pixel = screen.framebuffer[(row * 8 + y) * screenWidth + column * 8 + x];
+    for (int y = 0; y < glyphSize; ++y) {
+        for (int x = 0; x < glyphSize; ++x) {
+            std::uint8_t pixel = screen.framebuffer[(row * glyphSize + y) * screenWidth + column * glyphSize + x];
             if (pixel == 0) continue;
             if (colour == 0) colour = pixel;
             if (pixel != colour) return unreadable;

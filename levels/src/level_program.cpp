@@ -3,6 +3,11 @@
 #include "levels/levels.h"
 #include "platform/system.h"
 
+// CMake builds a program for every level it read from the table.
+static_assert(GLT_LEVEL_COUNT == levelCount, "CMake read as many levels from the table as it holds");
+
+std::string programCommand(std::string_view program) { return std::string(program) + ".exe"; }
+
 void showFinishScreen() {
     clearScreen();
     printText("You finished the game!");
@@ -21,7 +26,7 @@ void runLevelProgram(const LevelDefinition& level, int argc, char** argv) {
     const OwnGameState own;
     // Before the screen mode changes, so the intro starts on the screen as
     // this program found it.
-    if (level.introProgram) runProgramAndWait(*level.introProgram);
+    if (level.introProgram) runProgramAndWait(programCommand(*level.introProgram));
     setGraphicsMode();
     buildTileImages();
     clearScreen();
@@ -33,7 +38,7 @@ void runLevelProgram(const LevelDefinition& level, int argc, char** argv) {
         // The next level runs as a child; when it ends, this pass goes on and
         // the next one, still on the Window, starts it again.
         if (level.nextProgram) {
-            runProgramAndWait(*level.nextProgram);
+            runProgramAndWait(programCommand(*level.nextProgram));
         } else {
             showFinishScreen();
         }

@@ -1,7 +1,7 @@
 #include "platform/clock.h"
 
 #include "platform/program.h"
-#include "platform/src/state.h"
+#include "state.h"
 
 namespace {
 

@@ -5,6 +5,17 @@
 #include "platform/futex.h"
 #include "platform/palette.h"
 
+std::string unpackName(PackedName packed) {
+    std::string name;
+    for (std::size_t i = 0; i < packedNameLength; ++i) {
+        const auto c = static_cast<unsigned char>(packed >> (8 * i));
+        if (c < 32 || c > 126) return {};
+        name += static_cast<char>(c);
+    }
+    name.erase(name.find_last_not_of(' ') + 1);
+    return name;
+}
+
 ConsoleMemory* buildConsole(void* storage) {
     auto* memory = new (storage) ConsoleMemory{};
     memory->magic = consoleMagic;
@@ -49,8 +60,8 @@ PopResult popKey(ConsoleMemory& memory, KeyEntry& key) {
         return PopResult::Empty;
     }
     key = unpackKey(memory.ring[tail % keyRingSlots].load(std::memory_order_relaxed));
-    // Reset before the key is seen taken, so that a driver which sees the ring
-    // empty never sees an empty-poll count from before this key.
+    // Reset before the key is seen taken, so that the console driver, once it
+    // sees the ring empty, never sees an empty-poll count from before this key.
     memory.emptyPolls.store(0, std::memory_order_relaxed);
     memory.ringTail.store(tail + 1, std::memory_order_release);
     return PopResult::Key;

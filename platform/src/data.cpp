@@ -6,7 +6,7 @@
 
 #include "platform/errors.h"
 #include "platform/float_text.h"
-#include "platform/src/state.h"
+#include "state.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "platform/descriptors.h"
 #include "platform/program.h"
-#include "platform/src/state.h"
+#include "state.h"
 
 namespace {
 

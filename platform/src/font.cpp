@@ -11,7 +11,7 @@ constexpr std::size_t glyphCount = lastGlyph - firstGlyph + 1;
 // The shapes, drawn as they show on the screen: '#' is a lit pixel. Letters
 // stand in rows 0-6 with row 7 free for descenders, vertical strokes are two
 // pixels wide, and the right-hand column mostly stays dark to part the letters.
-using GlyphArt = std::array<std::string_view, 8>;
+using GlyphArt = std::array<std::string_view, glyphSize>;
 
 constexpr std::array<GlyphArt, glyphCount> glyphArt = {{
     // 32 space
@@ -1064,7 +1064,7 @@ constexpr std::array<GlyphArt, glyphCount> glyphArt = {{
 constexpr Glyph8 packGlyph(const GlyphArt& art) {
     Glyph8 glyph{};
     for (std::size_t row = 0; row < glyph.size(); ++row) {
-        for (std::size_t column = 0; column < 8; ++column) {
+        for (std::size_t column = 0; column < glyphSize; ++column) {
             if (art[row][column] == '#') glyph[row] |= static_cast<std::uint8_t>(0x80u >> column);
         }
     }
@@ -1090,21 +1090,7 @@ constexpr std::array<Glyph8, glyphCount> makeGlyphs8() {
     return glyphs;
 }
 
-// The text screen's cells are twice as tall: each row of the small glyph is
-// shown twice, which keeps the blocky look of the graphics screen's letters.
-constexpr std::array<Glyph16, glyphCount> makeGlyphs16(const std::array<Glyph8, glyphCount>& small) {
-    std::array<Glyph16, glyphCount> glyphs{};
-    for (std::size_t i = 0; i < glyphCount; ++i) {
-        for (std::size_t row = 0; row < 8; ++row) {
-            glyphs[i][2 * row] = small[i][row];
-            glyphs[i][2 * row + 1] = small[i][row];
-        }
-    }
-    return glyphs;
-}
-
 constexpr std::array<Glyph8, glyphCount> glyphs8 = makeGlyphs8();
-constexpr std::array<Glyph16, glyphCount> glyphs16 = makeGlyphs16(glyphs8);
 
 constexpr std::size_t glyphIndex(unsigned char character) {
     return character >= firstGlyph && character <= lastGlyph ? character - firstGlyph : 0;
@@ -1113,5 +1099,3 @@ constexpr std::size_t glyphIndex(unsigned char character) {
 }  // namespace
 
 const Glyph8& glyph8(unsigned char character) { return glyphs8[glyphIndex(character)]; }
-
-const Glyph16& glyph16(unsigned char character) { return glyphs16[glyphIndex(character)]; }

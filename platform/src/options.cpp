@@ -4,14 +4,14 @@
 
 #include "platform/console.h"
 #include "platform/program.h"
-#include "platform/src/state.h"
+#include "state.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto holdLongest = std::chrono::seconds(3);
 constexpr auto holdSettle = std::chrono::milliseconds(500);
-// The hold looks at the ring this often while it waits, so that a driver sees
+// The hold looks at the ring this often while it waits, so that the console driver sees
 // it poll an empty keyboard, as any program waiting for a key does.
 constexpr auto holdStep = std::chrono::milliseconds(10);
 

@@ -8,7 +8,7 @@
 
 #include "platform/descriptors.h"
 #include "platform/program.h"
-#include "platform/src/state.h"
+#include "state.h"
 
 namespace {
 
@@ -138,7 +138,7 @@ void takeOverConsole(const ProgramInfo& info) {
     clearFailedStarts(*state.console.memory);
     setInnermostProgram(*state.console.memory, state.moduleName);
     // This program has not polled yet: empty polls counted by the program that
-    // started it must not make a driver think this one is already waiting.
+    // started it must not make the console driver think this one is already waiting.
     state.console.memory->emptyPolls.store(0, std::memory_order_relaxed);
     state.data = info.constantData;
     state.dataLine = 0;

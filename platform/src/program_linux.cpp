@@ -19,13 +19,15 @@
 #include "platform/console.h"
 #include "platform/descriptors.h"
 #include "platform/errors.h"
-#include "platform/src/state.h"
+#include "state.h"
 
 extern char** environ;
 
 namespace {
 
 constexpr const char* displayVariable = "GLT_DISPLAY";
+// The window's file name, from the build; empty in a build without it.
+constexpr std::string_view windowFile = GLT_WINDOW_FILE;
 
 // The running program's absolute path, found once at start: the game's
 // programs, the interpreter and the window all live in its folder.
@@ -71,8 +73,8 @@ void attachOrCreateConsole() {
     }
 
     const char* display = std::getenv(displayVariable);
-    if (display == nullptr || std::string_view(display) != "none") {
-        std::string window = programFolder() + "glt-window";
+    if (!windowFile.empty() && (display == nullptr || std::string_view(display) != "none")) {
+        std::string window = programFolder() + std::string(windowFile);
         if (isExecutableFile(window)) {
             char* arguments[] = {window.data(), ownPath.data(), nullptr};
             execv(window.c_str(), arguments);

@@ -6,7 +6,7 @@
 #include "platform/errors.h"
 #include "platform/in_process.h"
 #include "platform/program.h"
-#include "platform/src/state.h"
+#include "state.h"
 
 namespace {
 

@@ -7,11 +7,10 @@
 
 #include "platform/errors.h"
 #include "platform/font.h"
-#include "platform/src/state.h"
+#include "state.h"
 
 namespace {
 
-constexpr int cellSize = 8;
 constexpr int windowLastRow = 24;  // the text window is rows 1-24; row 25 never scrolls
 
 ConsoleMemory& screen() { return *programState().console.memory; }
@@ -73,7 +72,7 @@ struct TextWriter {
 
     void scrollGraphics() {
         std::uint8_t* pixels = memory.framebuffer.data();
-        constexpr std::size_t rowBytes = screenWidth * cellSize;
+        constexpr std::size_t rowBytes = screenWidth * glyphSize;
         constexpr std::size_t moved = rowBytes * (windowLastRow - 1);
         std::uint8_t* lastRow = pixels + moved;
         if (std::memcmp(pixels, pixels + rowBytes, moved) != 0 ||
@@ -117,8 +116,8 @@ struct TextWriter {
         const Glyph8& glyph = glyph8(character);
         const std::uint64_t ink = 0x0101010101010101ull * static_cast<std::uint8_t>(colour);
         std::uint8_t* cell = memory.framebuffer.data() +
-                             static_cast<std::size_t>((row - 1) * cellSize * screenWidth + (column - 1) * cellSize);
-        for (int line = 0; line < cellSize; ++line, cell += screenWidth) {
+                             static_cast<std::size_t>((row - 1) * glyphSize * screenWidth + (column - 1) * glyphSize);
+        for (int line = 0; line < glyphSize; ++line, cell += screenWidth) {
             const std::uint64_t wanted = rowMasks[glyph[line]] & ink;
             std::uint64_t shown;
             std::memcpy(&shown, cell, sizeof shown);

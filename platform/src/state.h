@@ -79,7 +79,7 @@ void restartIdleWatch(ProgramState& state);
 // failed start: its own line said why (the retries keep quiet), the console
 // tells the host, and the next start of the same command waits a pause of
 // 0.25 s that doubles with each failure in a row up to 4 s. A child that
-// polled (a house played and lost) is started again at once.
+// polled (a level played and lost) is started again at once.
 struct ChildStart {
     std::uint32_t firstPolls;  // the console's count when the child started
 };
@@ -106,7 +106,7 @@ void takeRetryMark(ProgramState& state);
 // standard error and exit status 1.
 [[noreturn]] void consoleCorrupt(std::string_view what);
 
-// Every wait of a program looks here: when the window or the driver has asked
+// Every wait of a program looks here: when the window or the console driver has asked
 // the chain to end, the program ends as endProgram does.
 void endProgramIfShutDown(const ConsoleMemory& console);
 

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/frame.h"
-#include "tests/support/console_run.h"
+#include "host/frame.h"
+#include "support/console_run.h"
 
 namespace {
 

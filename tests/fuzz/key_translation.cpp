@@ -8,7 +8,7 @@
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "tests/support/console_run.h"
+#include "support/console_run.h"
 
 namespace {
 

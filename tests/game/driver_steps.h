@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/console_run.h"
+#include "support/console_run.h"
 
 // The graphics screen as one palette index per pixel.
 using Framebuffer = std::array<std::uint8_t, 320 * 200>;

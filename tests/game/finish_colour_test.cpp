@@ -11,7 +11,7 @@
 #include "levels/levels.h"
 #include "platform/screen.h"
 #include "platform/system.h"
-#include "tests/support/console_run.h"
+#include "support/console_run.h"
 
 namespace {
 

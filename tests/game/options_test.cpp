@@ -19,8 +19,8 @@ std::vector<std::string> withOption(std::vector<std::string> options, bool asked
 
 // With the hold the message is still there once the program waits for a key;
 // a key after the hold's first half second ends it, and the parent starts
-// the house again as it always does. Without it the parent has already
-// started the house again when the driver looks.
+// the level again as it always does. Without it the parent has already
+// started the level again when the driver looks.
 Steps& heldThenEnded(Steps& steps) {
     return steps.idle().save("held").sleep(700).keys("x").settle().save("after").close();
 }

@@ -11,7 +11,7 @@
 
 #include "driver_steps.h"
 #include "levels/levels.h"
-#include "tests/support/house.h"
+#include "support/level_walks.h"
 
 using Picture = std::array<std::uint8_t, 100>;  // row by row
 

@@ -12,8 +12,11 @@
 #include <thread>
 
 #include "platform/keyboard.h"
-#include "tests/hardening/hardening.h"
-#include "tests/support/house.h"
+#include "hardening.h"
+#include "support/level_walks.h"
+#include "host/options.h"
+#include "host/typing.h"
+#include "host/console_owner.h"
 
 namespace {
 

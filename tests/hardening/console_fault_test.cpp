@@ -15,7 +15,8 @@
 #include <thread>
 
 #include "platform/console.h"
-#include "tests/hardening/hardening.h"
+#include "hardening.h"
+#include "host/typing.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/hardening/hardening.h"
+#include "hardening.h"
 
 #include <fstream>
 #include <sstream>

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/support/console_run.h"
+#include "support/console_run.h"
 
 inline std::string hardeningProgram(std::string_view name) {
     return std::string(GLT_HARDENING_PROGRAMS) + "/" + std::string(name);

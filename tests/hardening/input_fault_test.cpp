@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "tests/hardening/hardening.h"
+#include "hardening.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "host/host.h"
+#include "host/typing.h"
 #include "platform/keyboard.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <set>
 
-#include "tests/hardening/hardening.h"
+#include "hardening.h"
 
 namespace {
 

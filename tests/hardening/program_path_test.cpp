@@ -15,7 +15,7 @@
 #include <string>
 
 #include "platform/program.h"
-#include "tests/hardening/hardening.h"
+#include "hardening.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "host/host.h"
+#include "host/console_owner.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "tests/support/console_run.h"
+#include "support/console_run.h"
 
 namespace {
 

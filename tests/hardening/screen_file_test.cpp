@@ -11,7 +11,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "tests/hardening/hardening.h"
+#include "hardening.h"
 
 namespace {
 

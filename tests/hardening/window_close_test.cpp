@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "tests/hardening/hardening.h"
-#include "tests/support/display.h"
-#include "tests/support/house.h"
+#include "hardening.h"
+#include "support/display.h"
+#include "support/level_walks.h"
 
 namespace {
 

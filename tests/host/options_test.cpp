@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
+#include "host/console_owner.h"
+#include "host/typing.h"
+#include "host/options.h"
+#include "levels/level_table.h"
 #include "platform/keyboard.h"
 
 namespace {
@@ -67,10 +70,16 @@ TEST(WindowTitle, NamesTheHouseOfTheInnermostLevelProgram) {
         const char* program;
         const char* title;
     };
+    // Every level of the table by its number, and no other program.
+    for (int number = 1; number <= levelCount; ++number) {
+        const std::string_view program = levelTable[static_cast<std::size_t>(number - 1)].program;
+        setInnermostProgram(memory, program);
+        EXPECT_EQ(innermostProgram(memory), program);
+        EXPECT_EQ(windowTitleFor(innermostProgram(memory)), "Glimmerthief - house " + std::to_string(number));
+    }
     const Case cases[] = {
         {"GLT1    ", "GLT1", "Glimmerthief - house 1"},
-        {"GLT4    ", "GLT4", "Glimmerthief - house 4"},
-        {"GLT12   ", "GLT12", "Glimmerthief - house 12"},
+        {"GLT99   ", "GLT99", "Glimmerthief"},
         {"Intro   ", "Intro", "Glimmerthief"},
         {"GLT     ", "GLT", "Glimmerthief"},
         {"GLT0    ", "GLT0", "Glimmerthief"},
@@ -119,12 +128,10 @@ TEST(WindowTitle, SaysWhichProgramDidNotStartAndWhetherItIsTriedAgain) {
 std::string typed(bool byPosition, const std::vector<std::pair<KeyDown, std::string>>& events) {
     auto console = HostConsole::create();
     if (!console) return "no console";
-    KeyFeed feed;
-    feed.console = &console->memory();
-    feed.byPosition = byPosition;
+    KeyFeed feed(console->memory(), byPosition);
     for (const auto& [down, text] : events) {
-        feedKeyDown(feed, down);
-        if (!text.empty()) feedText(feed, text);
+        feed.keyDown(down);
+        if (!text.empty()) feed.textTyped(text);
     }
     std::string keys;
     KeyEntry entry;
@@ -165,10 +172,8 @@ TEST(KeysByPosition, TypeTheUsLetterOfTheKeysPlaceAndNotTheLayoutsText) {
     control.ctrl = true;
     auto console = HostConsole::create();
     ASSERT_TRUE(console);
-    KeyFeed feed;
-    feed.console = &console->memory();
-    feed.byPosition = true;
-    feedKeyDown(feed, control);
+    KeyFeed feed(console->memory(), true);
+    feed.keyDown(control);
     KeyEntry entry;
     ASSERT_EQ(popKey(console->memory(), entry), PopResult::Key);
     EXPECT_EQ(entry, *keyForControlLetter('w'));
@@ -178,16 +183,14 @@ TEST(KeysByPosition, CountEachPressOnceWithItsKeyAlreadyInTheRing) {
     auto console = HostConsole::create();
     ASSERT_TRUE(console);
     ConsoleMemory& memory = console->memory();
-    KeyFeed feed;
-    feed.console = &memory;
-    feed.byPosition = true;
+    KeyFeed feed(memory, true);
     const std::uint32_t before = memory.keyPresses.load();
-    feedKeyDown(feed, letterKey('w', 'z'));
+    feed.keyDown(letterKey('w', 'z'));
     EXPECT_EQ(memory.keyPresses.load(), before + 1);
     EXPECT_EQ(keysWaiting(memory), 1u);
     // The layout's text that follows is neither typed nor counted again.
-    feedText(feed, "z");
-    feedTick(feed, std::chrono::steady_clock::now() + std::chrono::seconds(1));
+    feed.textTyped("z");
+    feed.tick(std::chrono::steady_clock::now() + std::chrono::seconds(1));
     EXPECT_EQ(memory.keyPresses.load(), before + 1);
     EXPECT_EQ(keysWaiting(memory), 1u);
 }

@@ -1,13 +1,20 @@
 // What the glimmerthief command makes of its words.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "launcher/options.h"
+#include "levels/level_table.h"
 
 namespace {
 
 using Action = LaunchOptions::Action;
+
+// The houses are the levels of the table: from 1 to the last.
+const std::string lastHouse = std::to_string(levelCount);
+const std::string pastTheLast = std::to_string(levelCount + 1);
+const std::string badHouse = "--house takes a number from 1 to " + lastHouse + ", not ";
 
 ParsedOptions parse(std::vector<std::string_view> words) { return parseOptions(words); }
 
@@ -15,13 +22,14 @@ TEST(LaunchOptions, GoodWordsChooseTheHouseTheScreenAndWhatToDo) {
     struct Case {
         std::vector<std::string_view> words;
         Action action;
-        int house;
+        int level;
         bool fullScreen;
     };
     const std::vector<Case> cases = {
         {{}, Action::Play, 1, false},
         {{"--house", "3"}, Action::Play, 3, false},
-        {{"--house=4", "--fullscreen"}, Action::Play, 4, true},
+        {{"--house=2"}, Action::Play, 2, false},
+        {{"--house", lastHouse, "--fullscreen"}, Action::Play, levelCount, true},
         {{"--fullscreen", "--house", "2", "--house", "1"}, Action::Play, 1, true},
         {{"--help"}, Action::Help, 1, false},
         {{"-h"}, Action::Help, 1, false},
@@ -37,7 +45,7 @@ TEST(LaunchOptions, GoodWordsChooseTheHouseTheScreenAndWhatToDo) {
         SCOPED_TRACE(shown);
         EXPECT_EQ(parsed.error, "");
         EXPECT_EQ(parsed.options.action, c.action);
-        EXPECT_EQ(parsed.options.house, c.house);
+        EXPECT_EQ(parsed.options.level, c.level);
         EXPECT_EQ(parsed.options.fullScreen, c.fullScreen);
     }
 }
@@ -48,20 +56,20 @@ TEST(LaunchOptions, AnythingElseIsOneClearError) {
         std::string error;
     };
     const std::vector<Case> cases = {
-        {{"--house"}, "--house needs a number from 1 to 4"},
-        {{"--house", "0"}, "--house takes a number from 1 to 4, not '0'"},
-        {{"--house", "5"}, "--house takes a number from 1 to 4, not '5'"},
-        {{"--house=02"}, "--house takes a number from 1 to 4, not '02'"},
-        {{"--house", "+2"}, "--house takes a number from 1 to 4, not '+2'"},
-        {{"--house", "2x"}, "--house takes a number from 1 to 4, not '2x'"},
-        {{"--house="}, "--house takes a number from 1 to 4, not ''"},
-        {{"--house", "--fullscreen"}, "--house takes a number from 1 to 4, not '--fullscreen'"},
+        {{"--house"}, "--house needs a number from 1 to " + lastHouse},
+        {{"--house", "0"}, badHouse + "'0'"},
+        {{"--house", pastTheLast}, badHouse + "'" + pastTheLast + "'"},
+        {{"--house=02"}, badHouse + "'02'"},
+        {{"--house", "+2"}, badHouse + "'+2'"},
+        {{"--house", "2x"}, badHouse + "'2x'"},
+        {{"--house="}, badHouse + "''"},
+        {{"--house", "--fullscreen"}, badHouse + "'--fullscreen'"},
         {{"--full"}, "unknown option '--full' (glimmerthief --help lists them)"},
         {{"--help", "-x"}, "unknown option '-x' (glimmerthief --help lists them)"},
         {{"GLT2"}, "unexpected argument 'GLT2' (glimmerthief --help lists the options)"},
         // What the words hold reaches the terminal escaped.
         {{"--\x1b]0;x\x07"}, "unknown option '--\\x1b]0;x\\x07' (glimmerthief --help lists them)"},
-        {{"--house", "1\r"}, "--house takes a number from 1 to 4, not '1\\x0d'"},
+        {{"--house", "1\r"}, badHouse + "'1\\x0d'"},
     };
     for (const auto& c : cases) {
         ParsedOptions parsed = parse(c.words);

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
+#include "host/console_owner.h"
 #include "platform/font.h"
-#include "platform/frame.h"
+#include "host/frame.h"
 #include "platform/palette.h"
 
 namespace {

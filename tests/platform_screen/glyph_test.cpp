@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "host/frame.h"
 #include "platform/font.h"
 
 namespace {

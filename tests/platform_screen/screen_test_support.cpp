@@ -8,9 +8,10 @@
 #include <optional>
 #include <vector>
 
+#include "host/typing.h"
 #include "platform/font.h"
 #include "platform/program.h"
-#include "tests/support/console_run.h"
+#include "support/console_run.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <span>
 #include <string>
 
-#include "host/host.h"
+#include "host/console_owner.h"
 #include "platform/console.h"
 #include "platform/screen.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <regex>
 
-#include "tests/support/console_run.h"
+#include "support/console_run.h"
 
 namespace {
 

@@ -31,6 +31,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -38,8 +39,10 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "platform/system.h"
+#include "host/typing.h"
 
 namespace {
 
@@ -95,139 +98,214 @@ long voluntarySwitches() {
     return usage.ru_nvcsw;
 }
 
-void runStep(std::string_view step) {
-    std::size_t colon = step.find(':');
-    std::string_view verb = step.substr(0, colon);
-    std::string argument(colon == std::string_view::npos ? "" : step.substr(colon + 1));
-    auto number = [&argument] { return std::atoi(argument.c_str()); };
-    using Clock = std::chrono::steady_clock;
+using Clock = std::chrono::steady_clock;
 
-    if (verb == "poll") {
-        for (int i = 0; i < number(); ++i) say(hexText(pollKey()));
-    } else if (verb == "pollall") {
-        for (;;) {
-            KeyText key = pollKey();
-            if (!key.empty()) say(hexText(key));
-        }
-    } else if (verb == "run") {
-        if (argument.starts_with('#')) argument = std::string(std::atoi(argument.c_str() + 1), 'x');
-        runProgramAndWait(argument);
-        say("returned");
-    } else if (verb == "rerun") {
-        std::size_t second = argument.find(':');
-        int rounds = std::atoi(argument.c_str());
-        std::string command = second == std::string::npos ? "" : argument.substr(second + 1);
-        int slept = 0;
-        for (int i = 0; i < rounds; ++i) {
-            runProgramAndWait(command);
-            // A poll that does not wait never gives up the processor by itself.
-            long before = voluntarySwitches();
-            pollKey();
-            slept += voluntarySwitches() > before ? 1 : 0;
-        }
-        say("slept " + std::to_string(slept));
-    } else if (verb == "round") {
-        say(std::to_string(roundToInteger(std::strtof(argument.c_str(), nullptr))));
-    } else if (verb == "seek") {
-        seekDataLine(static_cast<std::uint16_t>(number()));
-    } else if (verb == "read") {
-        for (int i = 0; i < number(); ++i) {
-            char text[32];
-            std::snprintf(text, sizeof text, "%g", static_cast<double>(nextDataNumber()));
-            say(text);
-        }
-    } else if (verb == "pause") {
-        auto start = Clock::now();
-        pauseSeconds(number());
-        say(std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count()));
-    } else if (verb == "options") {
-        programConsole().options.store(static_cast<std::uint32_t>(number()));
-    } else if (verb == "hold") {
-        auto start = Clock::now();
-        holdMessage();
-        say(std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count()));
-    } else if (verb == "push") {
-        typeText(argument);
-    } else if (verb == "key") {
-        pushKey(programConsole(), *keyForName(argument));
-        countKeyPress(programConsole());
-    } else if (verb == "press" || verb == "countfirst") {
-        std::size_t second = argument.find(':');
-        int delay = std::atoi(argument.c_str());
-        char character = second == std::string::npos ? '\0' : argument[second + 1];
-        bool countFirst = verb == "countfirst";
-        std::thread([delay, character, countFirst] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-            if (countFirst) {
-                countKeyPress(programConsole());
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-            if (character != '\0') pushKey(programConsole(), *keyForCharacter(static_cast<unsigned char>(character)));
-            if (!countFirst) countKeyPress(programConsole());
-        }).detach();
-    } else if (verb == "shutdown") {
-        int delay = number();
-        std::thread([delay] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-            requestShutdown(programConsole());
-        }).detach();
-    } else if (verb == "error") {
-        raiseRunTimeError(static_cast<RunTimeError>(number()));
-    } else if (verb == "row") {
-        std::string row;
-        for (const TextCell& cell : programConsole().text.at(static_cast<std::size_t>(number() - 1))) {
-            row += static_cast<char>(cell.character);
-        }
-        say(row.substr(0, row.find_last_not_of(' ') + 1));
-    } else if (verb == "interrupt") {
-        say(interruptIgnoredAtStart ? "ignored" : "default");
-    } else if (verb == "pid") {
-        say(std::to_string(getpid()));
-    } else if (verb == "rate" || verb == "busyrate") {
-        std::atomic<bool> typing = verb == "busyrate";
-        std::thread typist([&typing] {
-            while (typing) {
-                typeText("q");
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        });
-        // Counted over the second half only: the first polls of a quiet
-        // spell are the fast ones, before the idle wait sets in.
-        auto start = Clock::now();
-        auto half = start + std::chrono::milliseconds(number() / 2);
-        auto end = start + std::chrono::milliseconds(number());
-        double cpuStart = cpuMilliseconds();
-        long polls = 0;
-        while (Clock::now() < half) pollKey();
-        auto counted = Clock::now();
-        while (Clock::now() < end) {
-            pollKey();
-            ++polls;
-        }
-        double seconds = std::chrono::duration<double>(Clock::now() - counted).count();
-        double cpu = cpuMilliseconds() - cpuStart;
-        typing = false;
-        typist.join();
-        say(std::to_string(static_cast<long>(polls / seconds)) + " " + std::to_string(static_cast<long>(cpu)));
-    } else if (verb == "latency") {
-        std::atomic<Clock::rep> typedAt{0};
-        int delay = number();
-        std::thread typist([&typedAt, delay] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-            typedAt = Clock::now().time_since_epoch().count();
-            typeText("k");
-        });
-        while (pollKey().empty()) {
-        }
-        auto arrived = Clock::now().time_since_epoch().count();
-        typist.join();
-        say(std::to_string((arrived - typedAt.load()) / 1000));
-    } else if (verb == "idle") {
-        std::this_thread::sleep_for(std::chrono::milliseconds(number()));
-    } else {
-        say("unknown step " + std::string(step));
-        std::exit(3);
+int numberIn(const std::string& argument) { return std::atoi(argument.c_str()); }
+
+std::string millisecondsSince(Clock::time_point start) {
+    return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+void pollTimes(const std::string& argument) {
+    for (int i = 0; i < numberIn(argument); ++i) say(hexText(pollKey()));
+}
+
+void pollUntilEnded(const std::string&) {
+    for (;;) {
+        KeyText key = pollKey();
+        if (!key.empty()) say(hexText(key));
     }
+}
+
+void runCommand(const std::string& argument) {
+    runProgramAndWait(argument.starts_with('#') ? std::string(std::atoi(argument.c_str() + 1), 'x') : argument);
+    say("returned");
+}
+
+void rerunCommand(const std::string& argument) {
+    std::size_t second = argument.find(':');
+    int rounds = numberIn(argument);
+    std::string command = second == std::string::npos ? "" : argument.substr(second + 1);
+    int slept = 0;
+    for (int i = 0; i < rounds; ++i) {
+        runProgramAndWait(command);
+        // A poll that does not wait never gives up the processor by itself.
+        long before = voluntarySwitches();
+        pollKey();
+        slept += voluntarySwitches() > before ? 1 : 0;
+    }
+    say("slept " + std::to_string(slept));
+}
+
+void printRounded(const std::string& argument) {
+    say(std::to_string(roundToInteger(std::strtof(argument.c_str(), nullptr))));
+}
+
+void seekData(const std::string& argument) { seekDataLine(static_cast<std::uint16_t>(numberIn(argument))); }
+
+void readData(const std::string& argument) {
+    for (int i = 0; i < numberIn(argument); ++i) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", static_cast<double>(nextDataNumber()));
+        say(text);
+    }
+}
+
+void timePause(const std::string& argument) {
+    auto start = Clock::now();
+    pauseSeconds(numberIn(argument));
+    say(millisecondsSince(start));
+}
+
+void setOptions(const std::string& argument) {
+    programConsole().options.store(static_cast<std::uint32_t>(numberIn(argument)));
+}
+
+void timeHold(const std::string&) {
+    auto start = Clock::now();
+    holdMessage();
+    say(millisecondsSince(start));
+}
+
+void pushText(const std::string& argument) { typeText(argument); }
+
+void pushNamedKey(const std::string& argument) {
+    pushKey(programConsole(), *keyForName(argument));
+    countKeyPress(programConsole());
+}
+
+// MS[:C]: a press after MS ms from another thread, C typed as an entry with
+// it; counted before the entry arrives when asked (countfirst).
+void pressLater(const std::string& argument, bool countFirst) {
+    std::size_t second = argument.find(':');
+    int delay = numberIn(argument);
+    char character = second == std::string::npos ? '\0' : argument[second + 1];
+    std::thread([delay, character, countFirst] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        if (countFirst) {
+            countKeyPress(programConsole());
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (character != '\0') pushKey(programConsole(), *keyForCharacter(static_cast<unsigned char>(character)));
+        if (!countFirst) countKeyPress(programConsole());
+    }).detach();
+}
+
+void pressAfter(const std::string& argument) { pressLater(argument, false); }
+
+void countThenPress(const std::string& argument) { pressLater(argument, true); }
+
+void shutdownLater(const std::string& argument) {
+    int delay = numberIn(argument);
+    std::thread([delay] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        requestShutdown(programConsole());
+    }).detach();
+}
+
+void raiseError(const std::string& argument) { raiseRunTimeError(static_cast<RunTimeError>(numberIn(argument))); }
+
+void printRow(const std::string& argument) {
+    std::string row;
+    for (const TextCell& cell : programConsole().text.at(static_cast<std::size_t>(numberIn(argument) - 1))) {
+        row += static_cast<char>(cell.character);
+    }
+    say(row.substr(0, row.find_last_not_of(' ') + 1));
+}
+
+void printInterrupt(const std::string&) { say(interruptIgnoredAtStart ? "ignored" : "default"); }
+
+void printPid(const std::string&) { say(std::to_string(getpid())); }
+
+// Polls for MS ms, while another thread types a key every millisecond when
+// busy; prints polls per second and the processor time used.
+void measurePollRate(const std::string& argument, bool busy) {
+    std::atomic<bool> typing = busy;
+    std::thread typist([&typing] {
+        while (typing) {
+            typeText("q");
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    // Counted over the second half only: the first polls of a quiet
+    // spell are the fast ones, before the idle wait sets in.
+    auto start = Clock::now();
+    auto half = start + std::chrono::milliseconds(numberIn(argument) / 2);
+    auto end = start + std::chrono::milliseconds(numberIn(argument));
+    double cpuStart = cpuMilliseconds();
+    long polls = 0;
+    while (Clock::now() < half) pollKey();
+    auto counted = Clock::now();
+    while (Clock::now() < end) {
+        pollKey();
+        ++polls;
+    }
+    double seconds = std::chrono::duration<double>(Clock::now() - counted).count();
+    double cpu = cpuMilliseconds() - cpuStart;
+    typing = false;
+    typist.join();
+    say(std::to_string(static_cast<long>(polls / seconds)) + " " + std::to_string(static_cast<long>(cpu)));
+}
+
+void measureRate(const std::string& argument) { measurePollRate(argument, false); }
+
+void measureBusyRate(const std::string& argument) { measurePollRate(argument, true); }
+
+void measureLatency(const std::string& argument) {
+    std::atomic<Clock::rep> typedAt{0};
+    int delay = numberIn(argument);
+    std::thread typist([&typedAt, delay] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        typedAt = Clock::now().time_since_epoch().count();
+        typeText("k");
+    });
+    while (pollKey().empty()) {
+    }
+    auto arrived = Clock::now().time_since_epoch().count();
+    typist.join();
+    say(std::to_string((arrived - typedAt.load()) / 1000));
+}
+
+void idle(const std::string& argument) { std::this_thread::sleep_for(std::chrono::milliseconds(numberIn(argument))); }
+
+// Each step's name, as the command line gives it, and what it does with
+// the text after its colon.
+using StepAction = void (*)(const std::string& argument);
+constexpr auto steps = std::to_array<std::pair<std::string_view, StepAction>>({
+    {"poll", pollTimes},
+    {"pollall", pollUntilEnded},
+    {"run", runCommand},
+    {"rerun", rerunCommand},
+    {"round", printRounded},
+    {"seek", seekData},
+    {"read", readData},
+    {"pause", timePause},
+    {"options", setOptions},
+    {"hold", timeHold},
+    {"push", pushText},
+    {"key", pushNamedKey},
+    {"press", pressAfter},
+    {"countfirst", countThenPress},
+    {"shutdown", shutdownLater},
+    {"error", raiseError},
+    {"pid", printPid},
+    {"row", printRow},
+    {"interrupt", printInterrupt},
+    {"rate", measureRate},
+    {"busyrate", measureBusyRate},
+    {"latency", measureLatency},
+    {"idle", idle},
+});
+
+void runStep(std::string_view step) {
+    const std::size_t colon = step.find(':');
+    const std::string_view verb = step.substr(0, colon);
+    const std::string argument(colon == std::string_view::npos ? "" : step.substr(colon + 1));
+    for (const auto& [name, action] : steps) {
+        if (name == verb) return action(argument);
+    }
+    say("unknown step " + std::string(step));
+    std::exit(3);
 }
 
 }  // namespace

@@ -12,9 +12,9 @@
 #include <sstream>
 #include <thread>
 
-#include "host/host.h"
+#include "host/console_owner.h"
 #include "platform/console.h"
-#include "tests/support/console_run.h"
+#include "support/console_run.h"
 
 namespace {
 

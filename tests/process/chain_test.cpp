@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/process/process_programs.h"
+#include "process_programs.h"
 
 namespace {
 

@@ -16,7 +16,9 @@
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "tests/process/process_programs.h"
+#include "process_programs.h"
+#include "host/typing.h"
+#include "host/console_owner.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/font.h"
+#include "host/frame.h"
 #include "platform/palette.h"
-#include "tests/process/process_programs.h"
+#include "process_programs.h"
 
 namespace {
 

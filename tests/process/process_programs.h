@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "tests/support/console_run.h"
+#include "support/console_run.h"
 
 inline std::string processProgram(std::string_view name) {
     return std::string(GLT_PROCESS_PROGRAMS) + "/" + std::string(name);

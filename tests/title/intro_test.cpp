@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/support/console_run.h"
+#include "support/console_run.h"
 
 namespace {
 

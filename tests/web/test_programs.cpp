@@ -5,7 +5,7 @@
 // then keeps what level 4 left on the screen until a key.
 #include "platform/screen.h"
 #include "platform/system.h"
-#include "tests/process/programs/report_keys.h"
+#include "test_programs/report_keys.h"
 #include "web/programs.h"
 
 namespace {

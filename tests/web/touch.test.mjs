@@ -92,7 +92,8 @@ test('the buttons, taps and swipes type w a s d, Esc and Space; a held button re
   await tab.waitForFunction(() => window.glimmerthief.idle());
   assert.deepEqual(echoed(tab), ['77', '61', '73', '64', '20', '77', '61', '73', '64', '20']);
 
-  // Held for about 1.5 s: after half a second, about ten a second.
+  // Held for about 1.5 s: after half a second, about eleven a second, as a
+  // gamepad's control held in the window.
   const before = echoed(tab).length;
   const right = await centreOf(tab, 'Walk right');
   await tab.touchscreen.touchStart(right.x, right.y);
@@ -103,7 +104,7 @@ test('the buttons, taps and swipes type w a s d, Esc and Space; a held button re
   await tab.waitForFunction(() => window.glimmerthief.idle());
   const repeats = echoed(tab).slice(before);
   assert.ok(repeats.every((text) => text === '64'), repeats.join(' '));
-  assert.ok(repeats.length >= 3 && repeats.length <= 2 + (heldFor - 500) / 100, `${repeats.length} in ${heldFor} ms`);
+  assert.ok(repeats.length >= 3 && repeats.length <= 2 + (heldFor - 500) / 92, `${repeats.length} in ${heldFor} ms`);
 
   await tapButton(tab, 'Esc');
   await tab.waitForFunction(() => window.glimmerthief.exitStatus === 0);

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "tests/support/console_run.h"
-#include "tests/support/files.h"
-#include "tests/support/processes.h"
+#include "support/console_run.h"
+#include "support/files.h"
+#include "support/processes.h"
 #include "window/gamepad.h"
 
 using namespace std::chrono_literals;
@@ -35,7 +35,7 @@ protected:
         setup.outputFile = output_;
         keylog_.emplace(startOnConsole(*console_, setup));
         ASSERT_TRUE(waitUntil([&] { return readFile(output_).starts_with("pid "); }, 5000ms));
-        keys_.console = &console_->memory();
+        keys_ = KeyFeed(console_->memory());
         startGamepads(pads_);
         ASSERT_TRUE(pads_.started) << SDL_GetError();
     }
@@ -57,7 +57,7 @@ protected:
         const auto end = Clock::now() + spell;
         for (auto now = Clock::now(); now < end; now = Clock::now()) {
             std::optional<Clock::time_point> due = gamepadsDue(pads_);
-            if (const auto repeat = feedTickDue(keys_)) due = due ? std::min(*due, *repeat) : *repeat;
+            if (const auto repeat = keys_.tickDue()) due = due ? std::min(*due, *repeat) : *repeat;
             const auto until = due ? std::min(*due, end) : end;
             const int wait = static_cast<int>(std::max<std::int64_t>(
                 1, std::chrono::ceil<std::chrono::milliseconds>(until - now).count()));
@@ -67,7 +67,7 @@ protected:
                 while (SDL_PollEvent(&event) != 0);
             }
             readGamepads(pads_, Clock::now());
-            feedTick(keys_, Clock::now());
+            keys_.tick(Clock::now());
         }
     }
 

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "tests/support/weston.h"
-#include "tests/window/x_session.h"
+#include "support/weston.h"
+#include "x_session.h"
 
 using namespace std::chrono_literals;
 
@@ -55,6 +55,17 @@ std::optional<Box> blocksPicture(const Picture& picture) {
     };
     while (x < picture.width && inTopRow(picture.at(x, y))) ++x;
     return Box{blue->x0, blue->y0, x, green->y1};
+}
+
+// Whether the window has the seat's keyboard, as its Wayland log
+// (WAYLAND_DEBUG=client on its standard error) says: Weston gives it a moment
+// after the first picture, and a key typed before then reaches nobody.
+bool hasKeyboard(const std::string& log) {
+    for (std::size_t at = log.find("wl_keyboard@"); at != std::string::npos; at = log.find("wl_keyboard@", at + 1)) {
+        const std::size_t dot = log.find('.', at);
+        if (dot != std::string::npos && log.compare(dot, 7, ".enter(") == 0) return true;
+    }
+    return false;
 }
 
 std::string sizeText(const std::optional<Box>& box) {
@@ -139,6 +150,7 @@ TEST_P(WestonTest, ThePictureFillsTheWindowSharpAndFullScreenTheOutput) {
     EXPECT_NE(requests.find("set_app_id(\"glimmerthief\")"), std::string::npos);
     EXPECT_NE(requests.find("set_title(\"Glimmerthief\")"), std::string::npos);
 
+    ASSERT_TRUE(waitUntil([&] { return hasKeyboard(readFile(errors_)); }, 20000ms));
     ASSERT_TRUE(type("alt+Return"));
     std::optional<Box> full;
     EXPECT_TRUE(shows([&](const Picture& p) {
@@ -172,7 +184,7 @@ TEST(WindowOnWestonHouse, KeysWalkAndTheFloorAtScaleTwoIsTwiceItsSizeAtScaleOne)
         setenv("DISPLAY", weston.xDisplay().c_str(), 1);
         TempFolder folder;
         EnvironmentChanges environment = weston.environment();
-        environment.push_back("SDL_VIDEODRIVER");
+        environment.insert(environment.end(), {"SDL_VIDEODRIVER", "WAYLAND_DEBUG=client"});
         ProcessSetup setup = windowSetup({programPath("glt-window"), programPath("GLT2")}, environment);
         setup.errorFile = folder.file("err");
         Process window = startProcess(setup);
@@ -188,6 +200,7 @@ TEST(WindowOnWestonHouse, KeysWalkAndTheFloorAtScaleTwoIsTwiceItsSizeAtScaleOne)
             return floor && start && floor->width() > 900 * s / 2;
         }, 20000ms)) << readFile(folder.file("err"));
         floors.push_back(*floor);
+        ASSERT_TRUE(waitUntil([&] { return hasKeyboard(readFile(folder.file("err"))); }, 20000ms));
         ASSERT_TRUE(typeInto(weston.outputWindow(), "key d"));
         // One cell of 10 of the screen's 320 pixels to the right.
         std::optional<Box> moved;

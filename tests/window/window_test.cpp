@@ -15,9 +15,9 @@
 #include <optional>
 #include <thread>
 
-#include "tests/support/display.h"
-#include "tests/support/house.h"
-#include "tests/window/x_session.h"
+#include "support/display.h"
+#include "support/level_walks.h"
+#include "x_session.h"
 
 using namespace std::chrono_literals;
 

@@ -1,9 +1,10 @@
-#include "tests/window/x_session.h"
+#include "x_session.h"
 
 #include <png.h>
 
 #include <sstream>
 
+#include "host/frame.h"
 #include "platform/palette.h"
 
 Rgb paletteColour(int index) {

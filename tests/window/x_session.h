@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/console_run.h"
+#include "support/console_run.h"
 
 struct Rgb {
     std::uint8_t r, g, b;

@@ -7,7 +7,7 @@
 
 #include "platform/screen.h"
 #include "platform/system.h"
-#include "tests/process/programs/report_keys.h"
+#include "test_programs/report_keys.h"
 
 int main(int argc, char** argv) {
     startProgram({"TPARENT ", {}}, argc, argv);

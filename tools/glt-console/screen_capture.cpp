@@ -1,0 +1,175 @@
+#include "screen_capture.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "host/console_owner.h"
+#include "host/frame.h"
+#include "host/png_file.h"
+#include "host/screen_cells.h"
+#include "platform/palette.h"
+
+namespace {
+
+std::optional<int> widthOfMode(std::uint32_t value) {
+    const std::optional<DisplayMode> mode = displayModeOf(value);
+    if (!mode) return std::nullopt;
+    return textWidthOf(*mode);
+}
+
+void appendJsonCharacter(std::string& out, unsigned char c) {
+    if (c == '"' || c == '\\') {
+        out += '\\';
+        out += static_cast<char>(c);
+    } else if (c >= 32 && c < 127) {
+        out += static_cast<char>(c);
+    } else {
+        // The byte as the code point of the same number, so that every cell
+        // stays one character of the string.
+        std::array<char, 8> escaped{};
+        std::snprintf(escaped.data(), escaped.size(), "\\u%04X", c);
+        out += escaped.data();
+    }
+}
+
+// Writes the file under a fresh name of its own in the target's folder and
+// renames it over the target, so that a reader only ever finds the old file
+// or the whole new one. The fresh name is made with O_EXCL: a file or a
+// symlink planted under any name is never written through, and drivers
+// writing one target at once never share a file.
+Status replaceFile(const std::string& path, std::string_view contents) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    static std::atomic<unsigned> made{0};
+    std::string temporary;
+    int descriptor = -1;
+    for (int attempt = 0; descriptor < 0 && attempt < 100; ++attempt) {
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        temporary = folder + "." + name + "." + std::to_string(getpid()) + "-" +
+                    std::to_string(made.fetch_add(1)) + "-" + std::to_string(stamp % 1000000007);
+        descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (descriptor < 0 && errno != EEXIST) break;
+    }
+    const auto failure = [&path] { return Failure{"cannot write " + path + ": " + std::strerror(errno)}; };
+    if (descriptor < 0) return failure();
+    std::FILE* file = fdopen(descriptor, "w");
+    if (file == nullptr) {
+        const Failure failed = failure();
+        close(descriptor);
+        unlink(temporary.c_str());
+        return failed;
+    }
+    bool written = std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
+    // On disk before the name: after a crash the target is the old file or the whole new one.
+    written = std::fflush(file) == 0 && fsync(descriptor) == 0 && written;
+    if (std::fclose(file) != 0) written = false;
+    if (written && std::rename(temporary.c_str(), path.c_str()) != 0) written = false;
+    if (written) return Done{};
+    const Failure failed = failure();
+    unlink(temporary.c_str());
+    return failed;
+}
+
+Status replaceWithPng(const std::string& path, const PngPicture& picture) {
+    const auto bytes = encodePng(picture);
+    if (!bytes) return Failure{"cannot write " + path + ": " + bytes.error()};
+    return replaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+}
+
+Failure noSenseIn(std::uint32_t mode) {
+    return Failure{"the console's screen mode " + std::to_string(mode) + " makes no sense"};
+}
+
+}  // namespace
+
+std::unique_ptr<ConsoleMemory> snapshotScreen(const ConsoleMemory& live) {
+    auto copy = std::make_unique<ConsoleMemory>();
+    // A program may be drawing right now: copy again until nothing changed
+    // during the copy (it settles at once unless the program draws without end).
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        std::uint32_t before = live.changes.load(std::memory_order_acquire);
+        copy->mode.store(live.mode.load(std::memory_order_acquire));
+        copy->program.store(live.program.load(std::memory_order_acquire));
+        copy->cursorRow.store(live.cursorRow.load(std::memory_order_acquire));
+        copy->cursorColumn.store(live.cursorColumn.load(std::memory_order_acquire));
+        copy->palette = live.palette;
+        copy->framebuffer = live.framebuffer;
+        copy->text = live.text;
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (live.changes.load(std::memory_order_acquire) == before) break;
+    }
+    return copy;
+}
+
+std::string dumpScreen(const ConsoleMemory& screen) {
+    const std::uint32_t mode = screen.mode.load();
+    const auto width = widthOfMode(mode);
+    if (!width) return {};
+    const bool graphics = static_cast<DisplayMode>(mode) == DisplayMode::Graphics;
+
+    std::string out = "{\n  \"mode\": \"";
+    out += graphics ? "graphics" : "text";
+    out += "\",\n  \"width\": " + std::to_string(*width);
+    out += ",\n  \"cursor\": [" + std::to_string(screen.cursorRow.load()) + ", " +
+           std::to_string(screen.cursorColumn.load()) + "]";
+    // What the window's title names: the program that draws and polls now.
+    out += ",\n  \"program\": \"";
+    for (const char c : innermostProgram(screen)) appendJsonCharacter(out, static_cast<unsigned char>(c));
+    out += "\"";
+    std::string text = ",\n  \"text\": [\n";
+    std::string colours = ",\n  \"colour\": [\n";
+    for (int row = 0; row < textRows; ++row) {
+        text += "    \"";
+        colours += "    [";
+        for (int column = 0; column < *width; ++column) {
+            const CellReading cell = readScreenCell(screen, row, column);
+            appendJsonCharacter(text, cell.character);
+            if (column > 0) colours += ", ";
+            colours += std::to_string(cell.colour);
+        }
+        const bool last = row == textRows - 1;
+        text += last ? "\"\n  ]" : "\",\n";
+        colours += last ? "]\n  ]" : "],\n";
+    }
+    out += text;
+    out += colours;
+    out += "\n}\n";
+    return out;
+}
+
+Status writeScreenDump(const ConsoleMemory& screen, const std::string& path) {
+    const std::string json = dumpScreen(screen);
+    if (json.empty()) return noSenseIn(screen.mode.load());
+    return replaceFile(path, json);
+}
+
+Status writeScreenPng(const ConsoleMemory& screen, const std::string& path) {
+    const std::uint32_t mode = screen.mode.load();
+    if (!widthOfMode(mode)) return noSenseIn(mode);
+    if (static_cast<DisplayMode>(mode) == DisplayMode::Graphics) {
+        Palette palette;
+        for (std::size_t i = 0; i < palette.size(); ++i) {
+            // Intensities above 63 cannot come from the game; clamp rather than wrap.
+            for (std::size_t c = 0; c < 3; ++c) {
+                const std::uint8_t v = screen.palette[i][c];
+                palette[i][c] = scaleIntensity(v > 63 ? 63 : v);
+            }
+        }
+        return replaceWithPng(path, PngPicture{screenWidth, screenHeight, PngPixels::Indexed, screen.framebuffer,
+                                               palette, false});
+    }
+    const FrameSize size = frameSize(mode);
+    std::vector<std::uint32_t> frame(static_cast<std::size_t>(size.width) * size.height);
+    renderFrame(screen, true, frame);
+    return replaceWithPng(path, PngPicture{size.width, size.height, PngPixels::Rgb, rgbBytesOf(frame), {}, false});
+}

@@ -1,0 +1,59 @@
+// Writes the robber icon for the page's folder at build time, run by Node:
+//   glt-web-icon SIZE FILE     a SIZE x SIZE PNG (SIZE 10-1024)
+// The pixels are the window's icon; Node's zlib packs them, as the browser
+// build has no libpng.
+#include <emscripten.h>
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+#include "host/icon.h"
+
+namespace {
+
+// An RGBA picture as a PNG file: the signature, the header, the rows (each
+// with filter type 0) deflated, the end; every chunk with its CRC.
+EM_JS(int, writeRgbaPng, (const char* path, int size, const std::uint8_t* pixels), {
+    const fs = require('fs');
+    const zlib = require('zlib');
+    const chunk = (type, data) => {
+        const head = Buffer.alloc(8);
+        head.writeUInt32BE(data.length, 0);
+        head.write(type, 4, 'latin1');
+        const crc = Buffer.alloc(4);
+        crc.writeUInt32BE(zlib.crc32(Buffer.concat([head.subarray(4), data])), 0);
+        return Buffer.concat([head, data, crc]);
+    };
+    const header = Buffer.alloc(13);
+    header.writeUInt32BE(size, 0);
+    header.writeUInt32BE(size, 4);
+    header.set([8, 6, 0, 0, 0], 8);
+    const rows = Buffer.alloc(size * (size * 4 + 1));
+    for (let y = 0; y < size; ++y) {
+        rows.set(HEAPU8.subarray(pixels + y * size * 4, pixels + (y + 1) * size * 4), y * (size * 4 + 1) + 1);
+    }
+    try {
+        fs.writeFileSync(UTF8ToString(path), Buffer.concat([
+            Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', header),
+            chunk('IDAT', zlib.deflateSync(rows, {level: 9})), chunk('IEND', Buffer.alloc(0))]));
+        return 1;
+    } catch (error) {
+        console.error('glt-web-icon: ' + error.message);
+        return 0;
+    }
+});
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int size = 0;
+    const std::string_view text = argc == 3 ? argv[1] : "";
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), size);
+    if (argc != 3 || ec != std::errc{} || end != text.data() + text.size() || size < 10 || size > 1024) {
+        std::fprintf(stderr, "usage: glt-web-icon SIZE FILE (SIZE 10-1024)\n");
+        return 2;
+    }
+    return writeRgbaPng(argv[2], size, robberIcon(size).data()) ? 0 : 1;
+}

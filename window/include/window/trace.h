@@ -1,0 +1,34 @@
+// An optional log of key events and presented frames (GLT_WINDOW_TRACE=FILE),
+// for measuring how soon a key shows on the screen.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/result.h"
+
+struct Trace {
+    std::FILE* file = nullptr;
+};
+
+// What one frame cost, step by step, in nanoseconds: the console's screen
+// turned into pixels, the picture scaled from them, and presented.
+struct FrameCost {
+    std::int64_t convert = 0;
+    std::int64_t scale = 0;
+    std::int64_t present = 0;
+};
+
+// Opens the file named by GLT_WINDOW_TRACE, if set; a trace that writes
+// nothing when it is not.
+Result<Trace> openTrace();
+// "key <ns> <changes>": a key went into the ring when the change counter read
+// <changes>; "frame <ns> <changes> <convert> <scale> <present>": a frame
+// showing <changes> was presented, its steps having taken that many ns.
+// Times are CLOCK_MONOTONIC nanoseconds.
+void traceKey(Trace& trace, std::uint32_t changes);
+// "video <driver>: <why>": the video driver SDL uses, and why it was chosen.
+void traceVideo(Trace& trace, const char* driver, const std::string& why);
+void traceFrame(Trace& trace, std::uint32_t changes, const FrameCost& cost);
+void closeTrace(Trace& trace);

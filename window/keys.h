@@ -1,9 +1,0 @@
-// The real keyboard as SDL reports it, described for the host library's key
-// table (host/host.h), which turns it into PC keyboard buffer entries.
-#pragma once
-
-#include <SDL.h>
-
-#include "host/host.h"
-
-KeyDown keyDownOf(const SDL_Keysym& key);

@@ -1,0 +1,446 @@
+// glt-window [--fullscreen] [--hold] [--arrows] [--keys=position] PROGRAM [ARGS]:
+// the game's window. It creates the console, hands it the player's options,
+// starts PROGRAM in it, shows the console's screen and feeds it the real
+// keyboard until PROGRAM has ended, then ends with PROGRAM's exit status.
+#include <SDL.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/console_owner.h"
+#include "host/options.h"
+#include "host/programs.h"
+#include "host/typing.h"
+#include "host/shown_text.h"
+#include "platform/descriptors.h"
+#include "platform/result.h"
+#include "window/gamepad.h"
+#include "window/screenshot.h"
+#include "window/trace.h"
+
+#include "keys.h"
+#include "video_choice.h"
+#include "view.h"
+#include "wake.h"
+#include "wayland.h"
+#include "x11_errors.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// Blinking text shows and hides its characters every this long (2.5 blinks a second).
+constexpr auto blinkHalfPeriod = 200ms;
+// How long the chain has to end by itself once asked to.
+constexpr auto shutdownGrace = 1s;
+// How long the title says where a screenshot went, and in how many
+// characters at most: a long path keeps its start and its file name.
+constexpr auto noticeFor = 4s;
+constexpr std::size_t noticeLongest = 120;
+// The desktop matches the window to the game's menu entry and icon by this
+// class (X11) or app id (Wayland): the entry's StartupWMClass.
+constexpr const char* windowClass = "glimmerthief";
+constexpr const char* usage =
+    "usage: glt-window [--fullscreen] [--hold] [--arrows] [--keys=position] PROGRAM [ARGS]";
+
+// What the command line asks for.
+struct Request {
+    bool fullScreen = false;
+    HostOptions options;
+    std::vector<std::string> program;  // PROGRAM and its arguments
+};
+
+// Everything the window holds while its program runs, opened in this order.
+struct Session {
+    std::string program;  // as the command line names it
+    View view;
+    Trace trace;
+    std::optional<HostConsole> ownConsole;
+    ConsoleMemory* console = nullptr;  // its memory
+    std::optional<HostedProgram> child;
+    KeyFeed keys;
+    Gamepads gamepads;
+    Wakers wakers;
+    bool quit = false;
+    bool ended = false;
+    // A notice shown in the title until then; none when it is the epoch.
+    std::string notice;
+    Clock::time_point noticeUntil{};
+    std::string title;  // as shown
+};
+
+// Why the window could not start its program: no display to open a window
+// on, none that it can draw in, or anything else (one line says what).
+enum class StartTrouble { NoDisplay, CannotDraw, Other };
+using StartFailure = CausedFailure<StartTrouble>;
+using StartStatus = Result<Done, StartFailure>;
+
+StartFailure startFailure(std::string message) { return {StartTrouble::Other, std::move(message)}; }
+
+volatile sig_atomic_t stopSignal = 0;
+
+void onStopSignal(int number) {
+    stopSignal = number;
+    wakeForSignal();
+}
+
+void catchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    for (int number : {SIGINT, SIGTERM, SIGHUP}) sigaction(number, &action, nullptr);
+}
+
+// The line for a bad command line is the whole failure's message.
+Result<Request> parseArguments(int argc, char** argv) {
+    Request request;
+    int first = 1;
+    for (; first < argc && argv[first][0] == '-'; ++first) {
+        if (std::strcmp(argv[first], "--fullscreen") == 0) {
+            request.fullScreen = true;
+        } else if (!readOptionWord(argv[first], request.options)) {
+            return Failure{std::string("glt-window: unknown option ") + argv[first] + ". " + usage};
+        }
+    }
+    if (first >= argc) return Failure{usage};
+    request.program.assign(argv + first, argv + argc);
+    return request;
+}
+
+// Whether the window has the file descriptors it needs before it opens
+// anything (two connections to the display, the console, the watch on its
+// program): SDL would only say that there is no display.
+Status checkFreeDescriptors() {
+    constexpr int needed = 4;
+    std::array<int, needed> probes{};
+    int free = 0;
+    for (; free < needed; ++free) {
+        probes[static_cast<std::size_t>(free)] = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (probes[static_cast<std::size_t>(free)] < 0) break;
+    }
+    const bool exhausted = free < needed && (errno == EMFILE || errno == ENFILE);
+    for (int i = 0; i < free; ++i) close(probes[static_cast<std::size_t>(i)]);
+    if (!exhausted) return Done{};
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    return Failure{"cannot open a window: it needs " + std::to_string(needed) +
+                   " free file descriptors and the limit (ulimit -n " + std::to_string(limit.rlim_cur) +
+                   ") leaves " + std::to_string(free)};
+}
+
+// What the process needs before SDL starts: the descriptors, SDL's hints,
+// and the stop signals, caught by the window itself.
+StartStatus prepareProcess() {
+    if (const Status enough = checkFreeDescriptors(); !enough) return startFailure(enough.error());
+    // The window decides itself what Ctrl-C, a hang-up and a kill request do.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // SDL 2.26 reads these from the environment only; one set by hand wins.
+    setenv("SDL_VIDEO_X11_WMCLASS", windowClass, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", windowClass, 0);
+    if (const Status wake = prepareSignalWake(); !wake) return startFailure(wake.error());
+    catchStopSignals();
+    return Done{};
+}
+
+// SDL on the display chosen, the window, and the trace.
+StartStatus openDisplay(Session& session, const Request& request) {
+    const VideoChoice video = chooseVideoDriver();
+    if (!video.displayNamed) return StartFailure{StartTrouble::NoDisplay, "neither DISPLAY nor WAYLAND_DISPLAY is set"};
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, video.drivers.c_str());
+    watchX11Errors();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return StartFailure{StartTrouble::NoDisplay, SDL_GetError()};
+    // The game has no use for the mouse: its events never reach the queue.
+    for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})
+        SDL_EventState(type, SDL_IGNORE);
+    session.title = windowTitleFor("");
+    if (const auto opened = openView(session.view, session.title.c_str(), request.fullScreen); !opened) {
+        const bool noDisplay = opened.failure().cause == ViewTrouble::NoDisplay;
+        return StartFailure{noDisplay ? StartTrouble::NoDisplay : StartTrouble::CannotDraw, opened.error()};
+    }
+    auto trace = openTrace();
+    if (!trace) return startFailure("cannot write the trace " + trace.error());
+    session.trace = *trace;
+    traceVideo(session.trace, SDL_GetCurrentVideoDriver(), video.why);
+    return Done{};
+}
+
+// Every program of the chain asked to end, as closing the window asks them,
+// and killed after the grace; one line when they had to be.
+void endTheChain(Session& session) {
+    if (endChain(*session.console, *session.child, shutdownGrace).killed)
+        std::fprintf(stderr, "glt-window: %s did not end within a second and was killed\n", session.program.c_str());
+}
+
+// The window is gone or the display refused it: the chain ends in order, as
+// when the window is closed, and the window says why and ends with status 1.
+// Nothing more is asked of the display.
+[[noreturn]] void endAfterDisplayTrouble(Session& session, const std::string& why) {
+    std::fprintf(stderr, "glt-window: %s; every program of the game is ended\n", why.c_str());
+    endTheChain(session);
+    std::exit(1);
+}
+
+// The console with the player's options, the program started in it, and
+// what watches them: the display, the pads and the wakers.
+StartStatus startProgram(Session& session, const Request& request) {
+    auto console = HostConsole::create();
+    if (!console) return startFailure(console.error());
+    session.ownConsole.emplace(std::move(*console));
+    ConsoleMemory& memory = session.ownConsole->memory();
+    session.console = &memory;
+    session.keys = KeyFeed(memory, request.options.keysByPosition,
+                           [&trace = session.trace](std::uint32_t changes) { traceKey(trace, changes); });
+    setPlayerOptions(memory, request.options.player);
+
+    ProgramLaunch launch;
+    launch.arguments = request.program;
+    auto child = startInConsole(*session.ownConsole, launch);
+    if (!child) return startFailure(child.error());
+    session.child.emplace(std::move(*child));
+    watchWindow(session.view.window, [&session](const std::string& why) { endAfterDisplayTrouble(session, why); });
+    watchWaylandConnection(session.view.window);
+    SDL_StartTextInput();
+    startGamepads(session.gamepads);
+    if (const Status waking = startWakers(session.wakers, memory, session.child->endDescriptor()); !waking)
+        return startFailure(waking.error());
+    return Done{};
+}
+
+StartStatus start(Session& session, const Request& request) {
+    session.program = request.program.front();
+    if (StartStatus prepared = prepareProcess(); !prepared) return prepared;
+    if (StartStatus opened = openDisplay(session, request); !opened) return opened;
+    return startProgram(session, request);
+}
+
+// One line on standard error; status 1.
+int sayWhyNotStarted(const StartFailure& failure) {
+    const char* message = failure.message.c_str();
+    switch (failure.cause) {
+        case StartTrouble::NoDisplay:
+            std::fprintf(stderr,
+                         "glt-window: no display to open a window on (%s); set GLT_DISPLAY=none to play headless\n",
+                         message);
+            break;
+        case StartTrouble::CannotDraw:
+            std::fprintf(stderr, "glt-window: cannot draw in the window (%s); set GLT_DISPLAY=none to play headless\n",
+                         message);
+            break;
+        case StartTrouble::Other:
+            std::fprintf(stderr, "glt-window: %s\n", message);
+            break;
+    }
+    return 1;
+}
+
+// The title names the house being played (it changes nothing the game does)
+// and tells a player who started the game from a menu, with no terminal to
+// read, what a window key did (for a while) and that a program cannot start
+// (while that lasts).
+void updateTitle(Session& session, Clock::time_point now) {
+    if (session.noticeUntil != Clock::time_point{} && now >= session.noticeUntil) {
+        session.notice.clear();
+        session.noticeUntil = {};
+    }
+    std::string title = windowTitleFor(innermostProgram(*session.console));
+    if (const std::string failed = failedStartNotice(*session.console); !failed.empty()) title += ": " + failed;
+    if (!session.notice.empty()) title += ": " + session.notice;
+    if (title == session.title) return;
+    SDL_SetWindowTitle(session.view.window, title.c_str());
+    session.title = std::move(title);
+}
+
+void showNotice(Session& session, const std::string& text) {
+    session.notice = text;
+    session.noticeUntil = Clock::now() + noticeFor;
+    updateTitle(session, Clock::now());
+}
+
+void takeScreenshot(Session& session, bool blinkOn) {
+    const Screenshot shot = saveScreenshot(*session.console, blinkOn);
+    if (!shot.folderProblem.empty()) std::fprintf(stderr, "glt-window: %s\n", shot.folderProblem.c_str());
+    const std::string notice = shot.file ? "screenshot saved to " + *shot.file : "no screenshot: " + shot.file.error();
+    showNotice(session, shortenedText(notice, noticeLongest));
+    std::fprintf(stderr, "glt-window: %s\n", shownText(notice).c_str());
+}
+
+// Window events that may leave the window's contents lost or resized.
+bool uncoversOrResizes(Uint8 event) {
+    switch (event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isFullScreenToggle(const SDL_KeyboardEvent& key) {
+    return (key.keysym.scancode == SDL_SCANCODE_RETURN ||
+            key.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
+           (key.keysym.mod & KMOD_ALT) != 0;
+}
+
+void handleEvent(Session& session, const SDL_Event& event, bool blinkOn) {
+    if (handleGamepadEvent(session.gamepads, session.keys, event, Clock::now())) return;
+    if (event.type == session.wakers.changedEvent) {
+        acknowledgeChange(session.wakers);
+        return;
+    }
+    if (event.type == session.wakers.endedEvent) {
+        session.ended = true;
+        return;
+    }
+    switch (event.type) {
+        case SDL_QUIT:
+            session.quit = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) session.quit = true;
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) keepWithinLimit(session.view);
+            if (uncoversOrResizes(event.window.event)) redrawAll(session.view);
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            dropTextures(session.view);
+            break;
+        case SDL_KEYDOWN:
+            // The window's own keys never reach the game.
+            if (isFullScreenToggle(event.key)) {
+                if (event.key.repeat == 0) toggleFullScreen(session.view);
+                session.keys.hostKeyPressed();
+            } else if (event.key.keysym.scancode == SDL_SCANCODE_PRINTSCREEN) {
+                if (event.key.repeat == 0) takeScreenshot(session, blinkOn);
+                session.keys.hostKeyPressed();
+            } else {
+                session.keys.keyDown(keyDownOf(event.key.keysym));
+            }
+            break;
+        case SDL_SYSWMEVENT:
+            noteWindowEvent(*event.syswm.msg);
+            break;
+        case SDL_TEXTINPUT:
+            session.keys.textTyped(event.text.text);
+            break;
+        default:
+            break;
+    }
+}
+
+// How long the window may sleep: until the next blink of blinking text, a
+// key's press is due to be counted or a held control to repeat, the pads
+// are to be read or a notice in the title ends; -1 for as long as nothing
+// comes.
+int sleepMs(const Session& session, Clock::time_point started, Clock::time_point now) {
+    std::optional<Clock::time_point> due = session.keys.tickDue();
+    if (const auto pads = gamepadsDue(session.gamepads)) due = due ? std::min(*due, *pads) : *pads;
+    if (session.noticeUntil != Clock::time_point{}) due = due ? std::min(*due, session.noticeUntil) : session.noticeUntil;
+    if (showsBlinkingText(*session.console)) {
+        const auto blinks = (now - started) / blinkHalfPeriod + 1;
+        const Clock::time_point nextBlink = started + blinks * blinkHalfPeriod;
+        due = due ? std::min(*due, nextBlink) : nextBlink;
+    }
+    if (!due) return -1;
+    return static_cast<int>(std::max<std::int64_t>(1, std::chrono::ceil<std::chrono::milliseconds>(*due - now).count()));
+}
+
+// What the window drew last: the change counter and the blink then.
+struct Shown {
+    Clock::time_point started;  // the blink's phase counts from here
+    std::uint32_t changes = 0;
+    bool blink = true;
+};
+
+// Draws the console's screen when it, or the blink of blinking text on it,
+// changed since the last draw. The blink now.
+bool drawWhatChanged(Session& session, Shown& shown) {
+    const bool blinkOn = (Clock::now() - shown.started) / blinkHalfPeriod % 2 == 0;
+    const std::uint32_t changes = session.console->changes.load(std::memory_order_acquire);
+    const bool blinkMatters = blinkOn != shown.blink && showsBlinkingText(*session.console);
+    if (changes != shown.changes || blinkMatters || session.view.everything) {
+        if (const auto cost = drawView(session.view, *session.console, blinkOn)) traceFrame(session.trace, changes, *cost);
+        shown.changes = changes;
+        shown.blink = blinkOn;
+    }
+    return blinkOn;
+}
+
+// Sleeps until an event comes or something is due; takes every event that
+// came, then does what is due.
+void handleEvents(Session& session, const Shown& shown, bool blinkOn) {
+    SDL_Event event;
+    const int wait = sleepMs(session, shown.started, Clock::now());
+    if ((wait < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, wait)) != 0) {
+        do handleEvent(session, event, blinkOn);
+        while (SDL_PollEvent(&event) != 0);
+    }
+    readGamepads(session.gamepads, Clock::now());
+    session.keys.tick(Clock::now());
+    updateTitle(session, Clock::now());
+}
+
+// Shows the screen and feeds the keys until the window is closed (status 0),
+// a stop signal comes (0 too) or the program ends (its status).
+int run(Session& session) {
+    Shown shown{Clock::now()};
+    for (;;) {
+        if (session.quit || stopSignal != 0) {
+            closeView(session.view);
+            endTheChain(session);
+            return 0;
+        }
+        if (session.ended && waitForEnd(*session.child)) return reap(*session.child);
+        const bool blinkOn = drawWhatChanged(session, shown);
+        handleEvents(session, shown, blinkOn);
+        if (const std::string trouble = displayTrouble(); !trouble.empty()) endAfterDisplayTrouble(session, trouble);
+        // A compositor that went away also sends SDL's quit: it is no close by the player.
+        if (const std::string trouble = waylandTrouble(); !trouble.empty()) endAfterDisplayTrouble(session, trouble);
+    }
+}
+
+// Whatever was opened, closed; before the program and the console go.
+void end(Session& session) {
+    stopWakers(session.wakers);
+    stopGamepads(session.gamepads);
+    closeTrace(session.trace);
+    closeView(session.view);
+    SDL_Quit();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Before anything opens: the display connection or the console must never
+    // land on a closed standard descriptor, and a screenshot line written to
+    // a pipe nobody reads must not end the window and its chain.
+    occupyClosedStandardDescriptors();
+    signal(SIGPIPE, SIG_IGN);
+    const Result<Request> request = parseArguments(argc, argv);
+    if (!request) {
+        std::fprintf(stderr, "%s\n", request.error().c_str());
+        return 2;
+    }
+    Session session;
+    const StartStatus started = start(session, *request);
+    const int status = started ? run(session) : sayWhyNotStarted(started.failure());
+    end(session);
+    return status;
+}
