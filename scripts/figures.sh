@@ -5,8 +5,9 @@
 #
 #   scripts/figures.sh [--quick]
 #
-# Builds a Release tree in build-bench (after scripts/test.sh has installed the
-# packages), and the game's programs linked statically in build-bench-static.
+# Builds a Release tree in build-bench (the bench preset, after scripts/test.sh
+# has installed the packages), and the game's programs linked statically in
+# build-bench-static (the bench-static preset).
 # --quick takes fewer samples. Machines are shared and noisy: the figures are
 # for reading, never a pass or a fail.
 set -euo pipefail
@@ -21,8 +22,8 @@ starts=300
 photons=$((quick ? 100 : 300))
 
 # The Release build that players get from a package.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLT_BUILD_TESTS=OFF -DGLT_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench >/dev/null
 bin=$build/bin
 bench=$build/bench/bin
 
@@ -159,9 +160,8 @@ fi
 # programs' size.
 echo "a level's start, linked dynamically and statically..." >&2
 static=$root/build-bench-static
-cmake -S . -B "$static" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLT_BUILD_TESTS=OFF -DGLT_BUILD_BENCH=OFF \
-  -DGLT_BUILD_WINDOW=OFF -DGLT_STATIC_PROGRAMS=ON >/dev/null
-cmake --build "$static" --target game-programs >/dev/null
+cmake --preset bench-static >/dev/null
+cmake --build --preset bench-static --target game-programs >/dev/null
 programs_kib() { du -b "$1"/{GLT1,GLT2,GLT3,GLT4,Intro,COMMAND.COM} | awk '{ t += $1 } END { print t / 1024 }'; }
 dynamic_kib=$(programs_kib "$bin")
 static_kib=$(programs_kib "$static/bin")
@@ -347,7 +347,7 @@ row "four level programs loaded (headless)" "$(fmt "$(awk -v a="$chain_kib" 'BEG
 measure_web() {
   scripts/web.sh --build >/dev/null
   (cd web && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
-  cmake --build build --target glt-test-routes >/dev/null
+  cmake --build --preset default --target glt-test-routes >/dev/null
   local page_gz one_gz native_gz
   page_gz=$(cat build-web/site/index.html build-web/site/index.js build-web/site/index.wasm | gzip -9 | wc -c)
   one_gz=$(gzip -9 <build-web/site/glimmerthief.html | wc -c)

@@ -28,8 +28,9 @@ root=$PWD
 jobs=$(nproc)
 version=$(sed -n 's/^project(Glimmerthief VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 arch=$(dpkg --print-architecture)
-packager=(-G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release -DGLT_BUILD_TESTS=OFF -DGLT_BUILD_BENCH=OFF
-          -DGLT_WERROR=ON -DCMAKE_INSTALL_PREFIX=/usr -DGLT_INSTALL_COMMAND_DIR=games)
+# The package presets (CMakePresets.json: Release for /usr, the command in
+# games, no tests), with warnings as errors here, so that they stay clean.
+packager=(-DGLT_WERROR=ON)
 [ -n "${GLT_PACKAGE_MAINTAINER:-}" ] && packager+=("-DGLT_PACKAGE_MAINTAINER=$GLT_PACKAGE_MAINTAINER")
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) ||
@@ -97,8 +98,8 @@ deb_files() { dpkg-deb --fsys-tarfile "$1" | tar -t | grep -v '/$' | sed 's|^\./
 rpm_files() { rpm -qp --qf '[%{FILEMODES:perms} %{FILENAMES}\n]' "$1" | grep -v '^d' | cut -d' ' -f2- | sort; }
 
 step "Packager's build with g++: build-package"
-CC=gcc CXX=g++ cmake -S . -B build-package "${packager[@]}" >/dev/null
-cmake --build build-package -j "$jobs" >/dev/null
+cmake --preset package "${packager[@]}" >/dev/null
+cmake --build --preset package -j "$jobs" >/dev/null
 
 step "Install into a temporary prefix"
 prefix=$work/prefix
@@ -134,7 +135,7 @@ step "Reproducible: the same source built in a second folder"
 # Another source folder and a build folder outside it: no path of either
 # may reach the package.
 copy_source "$work/again/source"
-CC=gcc CXX=g++ cmake -S "$work/again/source" -B "$work/again/build" "${packager[@]}" >/dev/null
+(cd "$work/again/source" && cmake --preset package -B "$work/again/build" "${packager[@]}" >/dev/null)
 cmake --build "$work/again/build" -j "$jobs" >/dev/null
 (cd "$work/again/build" && cpack -G DEB) >"$work/cpack-again.log" 2>&1 ||
   { cat "$work/cpack-again.log" >&2; exit 1; }
@@ -244,10 +245,10 @@ step "Packager's build with clang and dpkg-buildflags' flags: build-package-clan
 # fortify's level comes from it alone.
 (
   eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
-  CC=clang CXX=clang++ cmake --fresh -S . -B build-package-clang "${packager[@]}" >/dev/null
+  cmake --preset package-clang --fresh "${packager[@]}" >/dev/null
 )
 flags=build-package-clang/platform/CMakeFiles/platform.dir/flags.make
 [ "$(grep -o '_FORTIFY_SOURCE' "$flags" | wc -l)" -eq 1 ] && grep -q '^CXX_FLAGS = .* -D_FORTIFY_SOURCE=2' "$flags" ||
   fail "CPPFLAGS did not reach the compiler alone: $(grep '^CXX_' "$flags")"
-cmake --build build-package-clang -j "$jobs" >/dev/null
+cmake --build --preset package-clang -j "$jobs" >/dev/null
 echo "built clean with clang, CPPFLAGS taken"

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# The sanitizer and fuzz runs, each in a build folder of its own:
+# The sanitizer and fuzz runs, each in a build folder of its own, configured
+# by its preset (CMakePresets.json):
 #   build-asan  the whole project with AddressSanitizer and
 #               UndefinedBehaviorSanitizer, and the whole ctest suite;
 #   build-tsan  the key ring's thread test under ThreadSanitizer;
 #   build-fuzz  the libFuzzer targets (clang), each fuzzed for a bounded time
 #               from its seed corpus in tests/fuzz/corpus/.
+# The presets link the programs dynamically, as sanitizers need, and build at
+# -O1, what they are made for (at -O2, GCC 12 with ASan once reported a check
+# of the screen tests with the operands of another, a failure that no other
+# build shows).
 # GLT_FUZZ_SECONDS sets the time per fuzz target (default 30; 0 replays the
 # seed corpora only). New inputs and any crash land in build-fuzz/, never in
 # the source tree.
@@ -12,33 +17,23 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 fuzz_seconds=${GLT_FUZZ_SECONDS:-30}
-# Sanitizers need dynamically linked programs, and -O1 is what they are made
-# for (at -O2, GCC 12 with ASan once reported a check of the screen tests
-# with the operands of another, a failure that no other build shows).
-common=(-G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLT_BUILD_TESTS=ON -DGLT_BUILD_BENCH=OFF -DGLT_STATIC_PROGRAMS=OFF
-        -DGLT_WERROR=ON)
-optimise="-O1 -g"
 
 step() { printf '\n== %s\n' "$*"; }
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer: build-asan"
-asan="$optimise -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-# GCC's may-be-uninitialized and setjmp-clobber analyses misfire on the
-# sanitizers' instrumentation at -O1 (in the standard library's own code).
-if "${CXX:-c++}" --version 2>/dev/null | grep -q 'Free Software Foundation'; then
-  asan="$asan -Wno-maybe-uninitialized -Wno-clobbered"
-fi
-cmake -S . -B build-asan "${common[@]}" -DCMAKE_C_FLAGS="$asan" -DCMAKE_CXX_FLAGS="$asan" >/dev/null
-cmake --build build-asan
+cmake --preset asan >/dev/null
+cmake --build --preset asan
 # Every sanitized process writes its reports to a file of its own: a child
 # whose end its parent does not look at cannot hide one.
 reports=$PWD/build-asan/sanitizer-reports
 rm -rf "$reports" && mkdir -p "$reports"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan
 asan_options=strict_string_checks=1:detect_stack_use_after_return=1:log_path=$reports/asan
-ASAN_OPTIONS=$asan_options:detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j "$jobs" -E '^Window'
-# The window's tests run without the leak check: SDL, D-Bus and the X
+# The tests that start SDL run without the leak check: SDL, D-Bus and the X
 # libraries keep some memory until the process ends, and say so at exit.
+# They go by their names (Window...), not by the window's label, which
+# would leave out the hardening tests' WindowClose: it starts the window too.
+ASAN_OPTIONS=$asan_options:detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j "$jobs" -E '^Window'
 ASAN_OPTIONS=$asan_options:detect_leaks=0 ctest --test-dir build-asan --output-on-failure -j "$jobs" -R '^Window'
 if [ -n "$(ls -A "$reports")" ]; then
   cat "$reports"/* >&2
@@ -47,20 +42,17 @@ if [ -n "$(ls -A "$reports")" ]; then
 fi
 
 step "ThreadSanitizer, the key ring between two threads: build-tsan"
-cmake -S . -B build-tsan "${common[@]}" -DCMAKE_C_FLAGS="$optimise -fsanitize=thread" \
-  -DCMAKE_CXX_FLAGS="$optimise -fsanitize=thread" >/dev/null
-cmake --build build-tsan --target ring_tests
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build-tsan -L ring --output-on-failure
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan --target ring_tests
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build-tsan -L '^key-ring$' --output-on-failure
 
 step "libFuzzer, ${fuzz_seconds} s a target: build-fuzz"
 if ! command -v clang++ >/dev/null; then
   echo "clang++ not found: the fuzz targets need clang (scripts/packages.sh installs it)" >&2
   exit 1
 fi
-fuzz="$optimise -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
-CC=clang CXX=clang++ cmake -S . -B build-fuzz "${common[@]}" -DGLT_BUILD_FUZZ=ON -DGLT_BUILD_WINDOW=OFF \
-  -DCMAKE_C_FLAGS="$fuzz" -DCMAKE_CXX_FLAGS="$fuzz" >/dev/null
-cmake --build build-fuzz --target fuzz_targets
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz --target fuzz_targets
 for seeds in tests/fuzz/corpus/*/; do
   name=$(basename "$seeds")
   work=build-fuzz/corpus/$name

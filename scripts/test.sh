@@ -4,10 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/packages.sh
-# Warnings are errors here, and the tests and benchmarks must be built.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLT_WERROR=ON \
-  -DGLT_BUILD_TESTS=ON -DGLT_BUILD_BENCH=ON
-cmake --build build
+# The default preset (CMakePresets.json): warnings are errors, and the tests
+# and benchmarks must be built.
+cmake --preset default
+cmake --build --preset default
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 scripts/package.sh
 scripts/web.sh

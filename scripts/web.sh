@@ -2,8 +2,9 @@
 # The game's web page: installs what it needs (emscripten and nodejs from
 # Debian, and for the tests chromium, firefox-esr, webkit2gtk-driver and xvfb;
 # puppeteer-core and axe-core from npm as web/package-lock.json fixes them),
-# builds it into build-web/ (the folder to deploy: build-web/site/) and runs
-# its tests in the three engines: Chromium, Firefox and WebKit.
+# builds it into build-web/ (the web preset; the folder to deploy:
+# build-web/site/) and runs its tests in the three engines, Chromium, Firefox
+# and WebKit, through ctest (ctest --test-dir build-web -L web).
 #
 #   scripts/web.sh                 build and test (the tests compare the page
 #                                  with the native programs in build/, which
@@ -35,8 +36,8 @@ export NODE_PATH=/usr/share/nodejs
 # The test run makes warnings errors, as scripts/test.sh does for the native build.
 werror=()
 [ "$mode" = --test ] && werror=(-DGLT_WERROR=ON)
-emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel "${werror[@]}" >/dev/null
-cmake --build build-web
+emcmake cmake --preset web "${werror[@]}" >/dev/null
+cmake --build --preset web
 
 case "$mode" in
   --build) exit 0 ;;
@@ -45,17 +46,8 @@ esac
 
 (cd web && npm ci --no-audit --no-fund --loglevel=error)
 # The native programs and the walks the tests compare with.
-[ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DGLT_BUILD_TESTS=ON >/dev/null
-cmake --build build --target glt-console game-programs glt-test-routes
-# Two test files at a time: each runs a browser. Chromium runs them all; the
-# tests that need no phone emulation and a browser at all run in Firefox and
-# WebKit too.
-node --test --test-concurrency=2 tests/web/
-engine_tests=()
-for file in tests/web/*.test.mjs; do
-  case "$file" in */touch.test.mjs|*/serve.test.mjs) ;; *) engine_tests+=("$file") ;; esac
-done
-for engine in firefox webkit; do
-  echo "== the page's tests in ${engine}"
-  GLT_BROWSER=$engine node --test --test-concurrency=2 "${engine_tests[@]}"
-done
+[ -f build/build.ninja ] || cmake --preset default >/dev/null
+cmake --build --preset default --target glt-console game-programs glt-test-routes
+# Through ctest (tests/web/CMakeLists.txt): each file a test in each engine
+# it runs in. Two at a time: each runs a browser.
+ctest --test-dir build-web -L web -j 2 --output-on-failure

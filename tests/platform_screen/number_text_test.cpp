@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <ostream>
+#include <string>
 
 #include "platform/screen.h"
 
@@ -11,6 +14,26 @@ struct NumberCase {
     float value;
     const char* text;
 };
+
+// The value in the fewest digits that read back as it.
+std::string shortest(float value) {
+    char digits[32];
+    return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+void PrintTo(const NumberCase& c, std::ostream* out) { *out << shortest(c.value) << " as \"" << c.text << '"'; }
+
+// A case is named by its value, in the letters, digits and underscores a
+// test's name may hold: Minus1_5e07 for -1.5e+07.
+std::string nameOfValue(const ::testing::TestParamInfo<NumberCase>& info) {
+    std::string name;
+    for (char c : shortest(info.param.value)) {
+        if (c == '-') name += "Minus";
+        else if (c == '.') name += '_';
+        else if (c != '+') name += c;
+    }
+    return name;
+}
 
 class NumberText : public ::testing::TestWithParam<NumberCase> {};
 
@@ -24,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{60.0f, " 60 "}, NumberCase{-5.0f, "-5 "},
                       NumberCase{1234567.0f, " 1234567 "}, NumberCase{-1000000.0f, "-1000000 "},
                       NumberCase{12345678.0f, " 1.234568E+07 "}, NumberCase{1e7f, " 1E+07 "},
-                      NumberCase{15000000.0f, " 1.5E+07 "}));
+                      NumberCase{15000000.0f, " 1.5E+07 "}),
+    nameOfValue);
 
 INSTANTIATE_TEST_SUITE_P(
     Fractions, NumberText,
@@ -32,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{0.1f, " .1 "}, NumberCase{1.0f / 3.0f, " .3333333 "},
                       NumberCase{2.0f / 3.0f, " .6666667 "}, NumberCase{123.25f, " 123.25 "},
                       NumberCase{1e-7f, " .0000001 "}, NumberCase{1.5e-7f, " 1.5E-07 "},
-                      NumberCase{0.01234567f, " 1.234567E-02 "}, NumberCase{1e-8f, " 1E-08 "}));
+                      NumberCase{0.01234567f, " 1.234567E-02 "}, NumberCase{1e-8f, " 1E-08 "}),
+    nameOfValue);
 
 // The 7th digit is rounded half up on the float's exact value, not on a
 // nearby double: 1234566.5 is exactly halfway and goes up, not to even.
@@ -40,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rounding, NumberText,
     ::testing::Values(NumberCase{1234567.5f, " 1234568 "}, NumberCase{1234566.5f, " 1234567 "},
                       NumberCase{8388607.5f, " 8388608 "}, NumberCase{999999.9375f, " 999999.9 "},
-                      NumberCase{99999997952.0f, " 1E+11 "}, NumberCase{16777215.0f, " 1.677722E+07 "}));
+                      NumberCase{99999997952.0f, " 1E+11 "}, NumberCase{16777215.0f, " 1.677722E+07 "}),
+    nameOfValue);
 
 INSTANTIATE_TEST_SUITE_P(
     Extremes, NumberText,
@@ -51,6 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{std::numeric_limits<float>::denorm_min(), " 1.401298E-45 "},
                       NumberCase{std::numeric_limits<float>::infinity(), " Inf "},
                       NumberCase{-std::numeric_limits<float>::infinity(), "-Inf "},
-                      NumberCase{std::numeric_limits<float>::quiet_NaN(), " NaN "}));
+                      NumberCase{std::numeric_limits<float>::quiet_NaN(), " NaN "}),
+    nameOfValue);
 
 }  // namespace

@@ -469,6 +469,9 @@ TEST_P(PersonAtTheConsole, IsAskedForAKey) {
 }
 
 // Either order of a key's press and its entry: the answer is the prompt's.
-INSTANTIATE_TEST_SUITE_P(RunTimeError, PersonAtTheConsole, testing::Values("press", "countfirst"));
+INSTANTIATE_TEST_SUITE_P(RunTimeError, PersonAtTheConsole, testing::Values("press", "countfirst"),
+                         [](const auto& info) {
+                             return std::string(info.param) == "press" ? "EntryFirst" : "PressCountedFirst";
+                         });
 
 }  // namespace

@@ -69,8 +69,13 @@ class BadConsoleName : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(BadConsoleName, IsOneLineAndStatusOne) { expectOneLineAndStatusOne(runEchoWithConsole(GetParam())); }
 
-// 0 is standard input (/dev/null); 99 is not open.
-INSTANTIATE_TEST_SUITE_P(Values, BadConsoleName, ::testing::Values("", "abc", "-1", "3x", "99", "0"));
+// 0 is standard input (/dev/null); 99 is not open. A case is named by its
+// value (Minus1 for -1), the empty one Empty.
+INSTANTIATE_TEST_SUITE_P(Values, BadConsoleName, ::testing::Values("", "abc", "-1", "3x", "99", "0"),
+                         [](const auto& info) -> std::string {
+                             if (info.param.empty()) return "Empty";
+                             return info.param[0] == '-' ? "Minus" + info.param.substr(1) : info.param;
+                         });
 
 struct BadConsoleCase {
     const char* name;

@@ -284,12 +284,18 @@ TEST(DriverStatus, AFileThatCannotBeWrittenFailsTheRun) {
     EXPECT_EQ(run.out, "");  // ended before the Esc step
 }
 
-class DriverBadArguments : public ::testing::TestWithParam<std::vector<std::string>> {};
+struct BadArguments {
+    const char* name;
+    std::vector<std::string> arguments;
+};
+void PrintTo(const BadArguments& c, std::ostream* out) { *out << testing::PrintToString(c.arguments); }
+
+class DriverBadArguments : public ::testing::TestWithParam<BadArguments> {};
 
 TEST_P(DriverBadArguments, AreOneUsageLineAndStartNothing) {
     // The program does not exist: had the driver tried to start it, it would
     // have said so with status 127.
-    ProcessOutcome run = runConsole(GetParam());
+    ProcessOutcome run = runConsole(GetParam().arguments);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(run.err.starts_with("glt-console: ")) << run.err;
@@ -301,21 +307,22 @@ TEST_P(DriverBadArguments, AreOneUsageLineAndStartNothing) {
 const std::string missing = "/nonexistent/program";
 INSTANTIATE_TEST_SUITE_P(
     Cases, DriverBadArguments,
-    ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"--graphics"},
-                      std::vector<std::string>{"--bogus", missing},
-                      std::vector<std::string>{"--timeout"},
-                      std::vector<std::string>{"--timeout", "0", missing},
-                      std::vector<std::string>{"--timeout", "-1", missing},
-                      std::vector<std::string>{"--timeout", "soon", missing},
-                      std::vector<std::string>{"--stdin", "/nonexistent/input", missing},
-                      std::vector<std::string>{missing, "exit", "keys:{Foo}"},
-                      std::vector<std::string>{missing, "keys:{Esc"},
-                      std::vector<std::string>{missing, "keys:tab\there"},
-                      std::vector<std::string>{missing, "keys:\xE9"},
-                      std::vector<std::string>{missing, "sleep:ten"},
-                      std::vector<std::string>{missing, "sleep:-5"},
-                      std::vector<std::string>{missing, "png:"},
-                      std::vector<std::string>{missing, "dump:"},
-                      std::vector<std::string>{missing, "dance"}));
+    ::testing::Values(BadArguments{"NoArguments", {}}, BadArguments{"NoProgram", {"--graphics"}},
+                      BadArguments{"UnknownOption", {"--bogus", missing}},
+                      BadArguments{"TimeoutWithoutSeconds", {"--timeout"}},
+                      BadArguments{"TimeoutOfZero", {"--timeout", "0", missing}},
+                      BadArguments{"TimeoutBelowZero", {"--timeout", "-1", missing}},
+                      BadArguments{"TimeoutInWords", {"--timeout", "soon", missing}},
+                      BadArguments{"StdinMissing", {"--stdin", "/nonexistent/input", missing}},
+                      BadArguments{"UnknownKeyName", {missing, "exit", "keys:{Foo}"}},
+                      BadArguments{"KeyNameNotClosed", {missing, "keys:{Esc"}},
+                      BadArguments{"ControlCharacterInKeys", {missing, "keys:tab\there"}},
+                      BadArguments{"KeysNotUtf8", {missing, "keys:\xE9"}},
+                      BadArguments{"SleepInWords", {missing, "sleep:ten"}},
+                      BadArguments{"SleepBelowZero", {missing, "sleep:-5"}},
+                      BadArguments{"PngWithoutFile", {missing, "png:"}},
+                      BadArguments{"DumpWithoutFile", {missing, "dump:"}},
+                      BadArguments{"UnknownStep", {missing, "dance"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

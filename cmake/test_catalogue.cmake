@@ -1,0 +1,66 @@
+# The test catalogue. Each area of the game adds its test binaries with
+# glt_add_test_area, so that every test carries its area's label
+# (ctest -L window, -L hardening ...), every binary is discovered the same
+# way, and every name is one a person can read and type again tomorrow.
+# The binaries land in the tests' own folder, which tests/CMakeLists.txt
+# sets once for everything it builds.
+#
+#   glt_add_test_area(AREA TARGET SOURCES source... [DEPENDS target...]
+#                     [LABELS label...] [TIMEOUT seconds] [ALONE resource])
+#
+# AREA is the label of every test in the binary; LABELS adds others (key-ring:
+# the test ThreadSanitizer runs too). DEPENDS names the programs the tests
+# run, so that they are built first. TIMEOUT bounds each test (default 120
+# seconds: generous, a test is never meant to come near it). ALONE names a
+# resource the tests take one at a time (ctest's RESOURCE_LOCK), while tests
+# of other binaries still run beside them.
+#
+# Discovery is at ctest time (PRE_TEST) for every binary: a build never runs
+# what it built, so a sanitizer's build or a cross build can build what it
+# cannot run, and a binary's list is read again only when the binary
+# changes. A test is named as GoogleTest names it (NO_PRETTY_VALUES): a
+# parameterised case by its name generator, never by a printed value, so
+# that ctest -R and --gtest_filter take the same names.
+include(GoogleTest)
+
+function(glt_add_test_area area target)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "TIMEOUT;ALONE" "SOURCES;DEPENDS;LABELS")
+  if(arg_UNPARSED_ARGUMENTS OR NOT arg_SOURCES)
+    message(FATAL_ERROR "glt_add_test_area(${area} ${target}): SOURCES, then DEPENDS, LABELS, TIMEOUT, ALONE; not ${arg_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT arg_TIMEOUT)
+    set(arg_TIMEOUT 120)
+  endif()
+  set(properties TIMEOUT ${arg_TIMEOUT})
+  if(arg_ALONE)
+    list(APPEND properties RESOURCE_LOCK ${arg_ALONE})
+  endif()
+  add_executable(${target} ${arg_SOURCES})
+  if(arg_DEPENDS)
+    add_dependencies(${target} ${arg_DEPENDS})
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES
+                       PROPERTIES ${properties})
+  # The labels go on the tests the discovery found (its list of them): a
+  # list among its PROPERTIES would keep only its first item.
+  set(labels ${area} ${arg_LABELS})
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake
+       CONTENT "if(${target}_TESTS)\n  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${labels}\")\nendif()\n"
+       @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
+  set_property(GLOBAL APPEND PROPERTY GLT_TEST_BINARIES ${target})
+endfunction()
+
+# glt_check_test_names(): the test that lists every binary's tests twice, in
+# two runs, and compares (cmake/check_test_names.cmake). Called once, after
+# every area.
+function(glt_check_test_names)
+  get_property(binaries GLOBAL PROPERTY GLT_TEST_BINARIES)
+  set(files)
+  foreach(binary IN LISTS binaries)
+    list(APPEND files $<TARGET_FILE:${binary}>)
+  endforeach()
+  add_test(NAME TestCatalogue.NamesAreStableAndReadable
+           COMMAND ${CMAKE_COMMAND} -P ${PROJECT_SOURCE_DIR}/cmake/check_test_names.cmake ${files})
+  set_tests_properties(TestCatalogue.NamesAreStableAndReadable PROPERTIES LABELS catalogue TIMEOUT 120)
+endfunction()
