@@ -10,6 +10,8 @@ namespace {
 // The page's JavaScript keeps the one sleeper there can be. A wake comes from
 // a call the page makes into the module, so the sleeper goes on only once that
 // call has returned.
+// The body is JavaScript, which the C++ format would break.
+// clang-format off
 EM_JS(void, gltSleep, (const void* word, double milliseconds), {
     return Asyncify.handleSleep(function(wakeUp) {
         var sleeper = {word: word};
@@ -24,14 +26,18 @@ EM_JS(void, gltSleep, (const void* word, double milliseconds), {
         Module.gltSleeper = sleeper;
     });
 });
+// clang-format on
 
 // Wakes the sleeper on this word, and tells the page (which draws when the
 // change counter's word is woken).
+// The body is JavaScript, which the C++ format would break.
+// clang-format off
 EM_JS(void, gltWake, (const void* word), {
     var sleeper = Module.gltSleeper;
     if (sleeper && sleeper.word === word) sleeper.wake();
     if (Module.onConsoleWake) Module.onConsoleWake(word);
 });
+// clang-format on
 
 }  // namespace
 

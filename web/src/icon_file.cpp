@@ -15,6 +15,8 @@ namespace {
 
 // An RGBA picture as a PNG file: the signature, the header, the rows (each
 // with filter type 0) deflated, the end; every chunk with its CRC.
+// The body is JavaScript, which the C++ format would break.
+// clang-format off
 EM_JS(int, writeRgbaPng, (const char* path, int size, const std::uint8_t* pixels), {
     const fs = require('fs');
     const zlib = require('zlib');
@@ -44,6 +46,7 @@ EM_JS(int, writeRgbaPng, (const char* path, int size, const std::uint8_t* pixels
         return 0;
     }
 });
+// clang-format on
 
 }  // namespace
 
