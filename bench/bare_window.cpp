@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
     }
     Bare bare;
     // In the output's pixels at any scale, as the game's window draws.
-    bare.window = SDL_CreateWindow("glt-bare-window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                   height, SDL_WINDOW_ALLOW_HIGHDPI);
+    bare.window = SDL_CreateWindow("glt-bare-window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_ALLOW_HIGHDPI);
     if (bare.window != nullptr && how != "surface") {
         bare.renderer = SDL_CreateRenderer(bare.window, -1, SDL_RENDERER_PRESENTVSYNC);
     }

@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "host/console_owner.h"
-#include "host/typing.h"
 #include "host/programs.h"
+#include "host/typing.h"
 #include "levels/levels.h"
 #include "platform/console.h"
 #include "platform/font.h"
@@ -114,8 +114,8 @@ void seat(pid_t pid, Seat where) {
 // Started on its own processor from its first instruction: a child takes the
 // processors of the program that starts it. Standard input and output are
 // /dev/null.
-HostedProgram start(const HostConsole& console, const std::string& path,
-                    const std::vector<std::string>& environment, Seat where) {
+HostedProgram start(const HostConsole& console, const std::string& path, const std::vector<std::string>& environment,
+                    Seat where) {
     static const int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
     ProgramLaunch launch;
     launch.arguments = {path};
@@ -416,8 +416,9 @@ int winToNext(const std::string& programs, const std::string& benchBin, int star
     auto fromEnd = [](const Restart& r) { return std::optional(r.fromEnd); };
     report("win_to_next_median_us", medianOf(wins, 0, all, fromPass));
     report("trivial_chain_median_us", medianOf(baselines, 0, all, fromPass));
-    report("win_to_next_starts",
-           static_cast<double>(std::count_if(wins.begin(), wins.end(), [](const Restart& r) { return r.fromPass.has_value(); })));
+    report("win_to_next_starts", static_cast<double>(std::count_if(wins.begin(), wins.end(), [](const Restart& r) {
+               return r.fromPass.has_value();
+           })));
     report("restart_early_median_us", medianOf(wins, 2, 22, fromEnd));
     report("restart_late_median_us", medianOf(wins, late, all, fromEnd));
     report("trivial_restart_early_median_us", medianOf(baselines, 2, 22, fromEnd));
@@ -464,9 +465,10 @@ int chainMemory(const std::string& programs) {
 }
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: glt-figures key-to-screen PROGRAM_DIR BENCH_DIR MOVES | win-to-next PROGRAM_DIR BENCH_DIR STARTS\n"
-                 "       | passes PROGRAM_DIR | chain-memory PROGRAM_DIR | route LEVEL\n");
+    std::fprintf(
+        stderr,
+        "usage: glt-figures key-to-screen PROGRAM_DIR BENCH_DIR MOVES | win-to-next PROGRAM_DIR BENCH_DIR STARTS\n"
+        "       | passes PROGRAM_DIR | chain-memory PROGRAM_DIR | route LEVEL\n");
     return 2;
 }
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "game/game.h"
+#include "host/frame.h"
 #include "levels/levels.h"
 #include "platform/console.h"
-#include "host/frame.h"
 #include "platform/program.h"
 #include "platform/screen.h"
 #include "window/scale.h"
@@ -67,8 +67,7 @@ BENCHMARK(pollEmptyRing)->UseManualTime();
 
 void pollFullRing(benchmark::State& state) {
     for (auto _ : state) {
-        while (pushKey(console(), noMoveKey)) {
-        }
+        while (pushKey(console(), noMoveKey)) {}
         const auto start = Clock::now();
         for (std::uint32_t i = 0; i < keyRingCapacity; ++i) benchmark::DoNotOptimize(pollKey());
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());

@@ -4,7 +4,6 @@
 
 int main(int argc, char** argv) {
     startProgram({"TCHILD  ", {}}, argc, argv);
-    while (pollKey().empty()) {
-    }
+    while (pollKey().empty()) {}
     endProgram();
 }

@@ -4,9 +4,7 @@
 
 namespace {
 
-bool onGrid(int column, int row) {
-    return column >= 0 && column < gridColumns && row >= 0 && row < gridRows;
-}
+bool onGrid(int column, int row) { return column >= 0 && column < gridColumns && row >= 0 && row < gridRows; }
 
 }  // namespace
 

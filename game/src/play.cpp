@@ -31,8 +31,14 @@ struct WalkingAlias {
     std::string_view walks;
 };
 constexpr auto walkingAliases = std::to_array<WalkingAlias>({
-    {"W", "w"}, {"A", "a"}, {"S", "s"}, {"D", "d"},
-    {{"\0H", 2}, "w"}, {{"\0K", 2}, "a"}, {{"\0P", 2}, "s"}, {{"\0M", 2}, "d"},
+    {"W", "w"},
+    {"A", "a"},
+    {"S", "s"},
+    {"D", "d"},
+    {{"\0H", 2}, "w"},
+    {{"\0K", 2}, "a"},
+    {{"\0P", 2}, "s"},
+    {{"\0M", 2}, "d"},
 });
 
 // The key the walking tests see: the polled key, or with the arrows option
@@ -87,8 +93,7 @@ bool runPlayPass(float targetScore, const WinAction& winAction) {
     if (walk == "w" && mayEnter(game.robberX, game.robberY - 1)) game.robberY = game.robberY - 1;
     if (walk == "s" && mayEnter(game.robberX, game.robberY + 1)) game.robberY = game.robberY + 1;
     if (game.robberX != previousX || game.robberY != previousY) {
-        putImage(cellSize * game.robberX, cellSize * game.robberY, game.tileImages[robberPicture],
-                 PutMode::Copy);
+        putImage(cellSize * game.robberX, cellSize * game.robberY, game.tileImages[robberPicture], PutMode::Copy);
         // Whatever he leaves shows floor, an Entry or a Window included.
         putImage(cellSize * previousX, cellSize * previousY, game.tileImages[floorPicture], PutMode::Copy);
     }
@@ -96,6 +101,5 @@ bool runPlayPass(float targetScore, const WinAction& winAction) {
 }
 
 void runPlayLoop(float targetScore, const WinAction& winAction) {
-    while (runPlayPass(targetScore, winAction)) {
-    }
+    while (runPlayPass(targetScore, winAction)) {}
 }

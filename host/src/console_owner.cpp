@@ -25,8 +25,7 @@ HostConsole& HostConsole::operator=(HostConsole&& other) noexcept {
 
 HostConsole::~HostConsole() { releaseConsole(console_); }
 
-std::uint32_t waitForChange(ConsoleMemory& console, std::uint32_t seen,
-                            std::chrono::nanoseconds timeout) {
+std::uint32_t waitForChange(ConsoleMemory& console, std::uint32_t seen, std::chrono::nanoseconds timeout) {
     // Announced before the second look at the counter: a change made after
     // that look finds the watcher and wakes it.
     console.changeWatchers.fetch_add(1, std::memory_order_seq_cst);

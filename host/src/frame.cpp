@@ -12,7 +12,8 @@ std::array<Glyph16, glyphCount> makeGlyphs16() {
     for (int c = 0; c < glyphCount; ++c) {
         const Glyph8& small = glyph8(static_cast<unsigned char>(c));
         for (int row = 0; row < textGlyphHeight; ++row) {
-            glyphs[static_cast<std::size_t>(c)][static_cast<std::size_t>(row)] = small[static_cast<std::size_t>(row / 2)];
+            glyphs[static_cast<std::size_t>(c)][static_cast<std::size_t>(row)] =
+                small[static_cast<std::size_t>(row / 2)];
         }
     }
     return glyphs;
@@ -20,8 +21,8 @@ std::array<Glyph16, glyphCount> makeGlyphs16() {
 
 // The DAC takes six bits of each intensity; whatever else a byte holds is lost.
 constexpr std::uint32_t pixelColour(const std::array<std::uint8_t, 3>& entry) {
-    return std::uint32_t{scaleIntensity(entry[0] & 63)} << 16 |
-           std::uint32_t{scaleIntensity(entry[1] & 63)} << 8 | scaleIntensity(entry[2] & 63);
+    return std::uint32_t{scaleIntensity(entry[0] & 63)} << 16 | std::uint32_t{scaleIntensity(entry[1] & 63)} << 8 |
+           scaleIntensity(entry[2] & 63);
 }
 
 std::array<std::uint32_t, 16> makeTextColours() {
@@ -38,8 +39,7 @@ void renderGraphics(const ConsoleMemory& console, std::span<std::uint32_t> pixel
     }
 }
 
-void renderText(const ConsoleMemory& console, int columns, bool blinkOn,
-                std::span<std::uint32_t> pixels) {
+void renderText(const ConsoleMemory& console, int columns, bool blinkOn, std::span<std::uint32_t> pixels) {
     static const std::array<std::uint32_t, 16> textColours = makeTextColours();
     const std::size_t stride = static_cast<std::size_t>(columns) * glyphSize;
     for (int row = 0; row < textRows; ++row) {

@@ -61,8 +61,8 @@ std::string robberSvg() {
             auto rgb = colour(robber[y][x]);
             char rect[96];
             std::snprintf(rect, sizeof rect,
-                          "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"1\" fill=\"#%02x%02x%02x\"/>\n", x, y,
-                          run, rgb[0], rgb[1], rgb[2]);
+                          "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"1\" fill=\"#%02x%02x%02x\"/>\n", x, y, run,
+                          rgb[0], rgb[1], rgb[2]);
             svg += rect;
             x += run;
         }

@@ -119,4 +119,3 @@ KeyMeaning meaningOfKeyDown(const KeyDown& key) {
     }
     return text;
 }
-

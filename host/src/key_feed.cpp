@@ -48,8 +48,10 @@ std::optional<PadControl> stickDirection(float x, float y, std::optional<PadCont
         return along < 0 ? PadControl::Up : PadControl::Down;
     }
     if (!held) return std::nullopt;
-    const float towards = *held == PadControl::Left ? -x : *held == PadControl::Right ? x
-                          : *held == PadControl::Up ? -y : y;
+    const float towards = *held == PadControl::Left    ? -x
+                          : *held == PadControl::Right ? x
+                          : *held == PadControl::Up    ? -y
+                                                       : y;
     return towards > stickReleased ? held : std::nullopt;
 }
 

@@ -34,9 +34,8 @@ std::vector<std::string> programEnvironment(const HostConsole& console, const Pr
     }
     const std::string consoleEntry = std::string(consoleVariable) + "=";
     const std::string parentEntry = std::string(parentVariable) + "=";
-    std::erase_if(entries, [&](const std::string& e) {
-        return e.starts_with(consoleEntry) || e.starts_with(parentEntry);
-    });
+    std::erase_if(entries,
+                  [&](const std::string& e) { return e.starts_with(consoleEntry) || e.starts_with(parentEntry); });
     entries.push_back(consoleEntry + std::to_string(console.descriptor()));
     entries.push_back(parentEntry + std::to_string(getpid()));
     return entries;
@@ -52,7 +51,8 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings) {
 }  // namespace
 
 HostedProgram::HostedProgram(HostedProgram&& other) noexcept
-    : pid_(std::exchange(other.pid_, -1)), end_(std::exchange(other.end_, -1)),
+    : pid_(std::exchange(other.pid_, -1)),
+      end_(std::exchange(other.end_, -1)),
       status_(std::exchange(other.status_, std::nullopt)) {}
 
 HostedProgram& HostedProgram::operator=(HostedProgram&& other) noexcept {
@@ -92,8 +92,7 @@ Result<HostedProgram> startInConsole(const HostConsole& console, const ProgramLa
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes,
-                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
     std::vector<std::string> arguments = launch.arguments;
     std::vector<std::string> environment = programEnvironment(console, launch);
@@ -123,8 +122,9 @@ bool waitForEnd(int endDescriptor, Clock::time_point until) {
     for (;;) {
         const auto now = Clock::now();
         // A short wait at a time: `until` may be the far end of the clock.
-        const Clock::duration left =
-            until <= now ? Clock::duration::zero() : std::min<Clock::duration>(until - now, std::chrono::milliseconds(100));
+        const Clock::duration left = until <= now
+                                         ? Clock::duration::zero()
+                                         : std::min<Clock::duration>(until - now, std::chrono::milliseconds(100));
         const int wait = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
         pollfd end{endDescriptor, POLLIN, 0};
         const int ready = poll(&end, 1, wait);
@@ -138,8 +138,7 @@ int reap(HostedProgram& program) {
     if (program.status_) return *program.status_;
     kill(-program.pid_, SIGKILL);
     int raw = 0;
-    while (waitpid(program.pid_, &raw, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(program.pid_, &raw, 0) < 0 && errno == EINTR) {}
     program.status_ = exitStatusOf(raw);
     close(program.end_);
     program.end_ = -1;

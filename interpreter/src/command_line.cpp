@@ -19,8 +19,7 @@ std::vector<std::string> splitWords(std::string_view text) {
 bool endsWithExe(std::string_view name) {
     if (name.size() <= 4) return false;
     std::string_view suffix = name.substr(name.size() - 4);
-    return suffix[0] == '.' && (suffix[1] | 0x20) == 'e' && (suffix[2] | 0x20) == 'x' &&
-           (suffix[3] | 0x20) == 'e';
+    return suffix[0] == '.' && (suffix[1] | 0x20) == 'e' && (suffix[2] | 0x20) == 'x' && (suffix[3] | 0x20) == 'e';
 }
 
 }  // namespace

@@ -72,7 +72,8 @@ A robber in a dark house: take every jewel and leave through the window.
 The game opens its own window at house 1, after the title and credits.
 
 Options:
-  --house N     start at house N ()" + levelRange() + R"(): house 1 with the title and
+  --house N     start at house N ()" +
+           levelRange() + R"(): house 1 with the title and
                 credits first, as always, the others at once; a won house
                 goes on to the next
   --fullscreen  start with the window full screen
@@ -88,7 +89,8 @@ Comfort, asked for, never forced (without it the game is exactly as designed):
                    W A S D sit on a US keyboard walk on any layout (Z Q S D on
                    a French one)
   --no-hold, --no-arrows, --keys=layout  turn off what the settings file asked
-)" + settingsHelp() + R"(
+)" + settingsHelp() +
+           R"(
 Keys:
   w a s d       walk up, left, down, right (lower case only; see --arrows)
   Space         leave the credits

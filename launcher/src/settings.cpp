@@ -101,7 +101,8 @@ std::vector<std::string> applySettings(std::string_view text, std::string_view f
             problem(wrong + ", not '" + shownText(value) + "'");
         }
     }
-    if (unsaid > 0) problems.push_back(shownFile + ": " + std::to_string(unsaid) + " more lines it cannot use were skipped");
+    if (unsaid > 0)
+        problems.push_back(shownFile + ": " + std::to_string(unsaid) + " more lines it cannot use were skipped");
     return problems;
 }
 

@@ -76,8 +76,7 @@ std::optional<std::uint32_t> keysWaiting(const ConsoleMemory& memory) {
 }
 
 void discardKeys(ConsoleMemory& memory) {
-    memory.ringTail.store(memory.ringHead.load(std::memory_order_acquire),
-                          std::memory_order_release);
+    memory.ringTail.store(memory.ringHead.load(std::memory_order_acquire), std::memory_order_release);
 }
 
 void waitForKey(ConsoleMemory& memory, std::uint32_t seenHead, std::chrono::nanoseconds timeout) {
@@ -85,8 +84,7 @@ void waitForKey(ConsoleMemory& memory, std::uint32_t seenHead, std::chrono::nano
     futexWait(memory.ringHead, seenHead, timeout);
 }
 
-void waitForKeyPress(ConsoleMemory& memory, std::uint32_t seenPresses,
-                     std::chrono::nanoseconds timeout) {
+void waitForKeyPress(ConsoleMemory& memory, std::uint32_t seenPresses, std::chrono::nanoseconds timeout) {
     if (shutdownRequested(memory)) return;
     futexWait(memory.keyPresses, seenPresses, timeout);
 }

@@ -19,29 +19,25 @@ namespace {
 constexpr int requiredSeals = F_SEAL_SHRINK | F_SEAL_GROW;
 
 ConsoleMemory* mapConsole(int descriptor) {
-    void* p = mmap(nullptr, sizeof(ConsoleMemory), PROT_READ | PROT_WRITE, MAP_SHARED,
-                   descriptor, 0);
+    void* p = mmap(nullptr, sizeof(ConsoleMemory), PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
     return p == MAP_FAILED ? nullptr : static_cast<ConsoleMemory*>(p);
 }
 
 }  // namespace
 
 Result<Console> createConsole() {
-    auto failed = [](std::string_view what) {
-        return Failure{std::string(what) + ": " + std::strerror(errno)};
-    };
+    auto failed = [](std::string_view what) { return Failure{std::string(what) + ": " + std::strerror(errno)}; };
     int fd = memfd_create("glimmerthief-console", MFD_ALLOW_SEALING);
     if (fd < 0) return failed("cannot create the console");
     fchmod(fd, S_IRUSR | S_IWUSR);
     // Growing a file past the file-size limit would kill the program with
     // SIGXFSZ before ftruncate could report it.
-    rlimit fileSize {};
+    rlimit fileSize{};
     if (getrlimit(RLIMIT_FSIZE, &fileSize) == 0 && fileSize.rlim_cur != RLIM_INFINITY &&
         fileSize.rlim_cur < sizeof(ConsoleMemory)) {
         close(fd);
         return Failure{"cannot size the console: it needs " + std::to_string(sizeof(ConsoleMemory)) +
-                       " bytes but the file-size limit (ulimit -f) is " +
-                       std::to_string(fileSize.rlim_cur) + " bytes"};
+                       " bytes but the file-size limit (ulimit -f) is " + std::to_string(fileSize.rlim_cur) + " bytes"};
     }
     if (ftruncate(fd, sizeof(ConsoleMemory)) != 0) {
         Failure failure = failed("cannot size the console");
@@ -77,8 +73,7 @@ Result<Console> attachConsole(int descriptor) {
     }
     ConsoleMemory* memory = mapConsole(descriptor);
     if (memory == nullptr) return Failure{named + " cannot be mapped"};
-    if (memory->magic != consoleMagic || memory->version != consoleVersion ||
-        memory->size != sizeof(ConsoleMemory)) {
+    if (memory->magic != consoleMagic || memory->version != consoleVersion || memory->size != sizeof(ConsoleMemory)) {
         munmap(memory, sizeof(ConsoleMemory));
         return Failure{named + " holds no console of this version of the game"};
     }
@@ -106,7 +101,4 @@ void releaseConsole(Console& console) {
     console = Console{};
 }
 
-void publishConsole(const Console& console) {
-    setenv(consoleVariable, std::to_string(console.descriptor).c_str(), 1);
-}
-
+void publishConsole(const Console& console) { setenv(consoleVariable, std::to_string(console.descriptor).c_str(), 1); }

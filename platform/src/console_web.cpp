@@ -5,8 +5,7 @@
 #include "platform/console.h"
 
 Result<Console> createConsole() {
-    void* storage = ::operator new(sizeof(ConsoleMemory), std::align_val_t{alignof(ConsoleMemory)},
-                                   std::nothrow);
+    void* storage = ::operator new (sizeof(ConsoleMemory), std::align_val_t{alignof(ConsoleMemory)}, std::nothrow);
     if (storage == nullptr) return Failure{"cannot make the console: out of memory"};
     return Console{buildConsole(storage), -1};
 }
@@ -14,7 +13,7 @@ Result<Console> createConsole() {
 void releaseConsole(Console& console) {
     if (console.memory != nullptr) {
         console.memory->~ConsoleMemory();
-        ::operator delete(console.memory, std::align_val_t{alignof(ConsoleMemory)});
+        ::operator delete (console.memory, std::align_val_t{alignof(ConsoleMemory)});
     }
     console = Console{};
 }

@@ -70,8 +70,8 @@ DataRead readDataNumber(std::span<const DataLine> data, DataPosition& position) 
 }
 
 DataPosition dataLinePosition(std::span<const DataLine> data, std::uint16_t k) {
-    auto line = std::find_if(data.begin(), data.end(),
-                             [k](const DataLine& candidate) { return candidate.number >= k; });
+    auto line =
+        std::find_if(data.begin(), data.end(), [k](const DataLine& candidate) { return candidate.number >= k; });
     return {static_cast<std::size_t>(line - data.begin()), 0};
 }
 

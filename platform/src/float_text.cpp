@@ -21,7 +21,8 @@ FloatRead portableReadFloat(std::string_view text) {
     auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     std::size_t at = 0;
     if (at < text.size() && text[at] == '-') ++at;
-    if (at >= text.size() || !(isDigit(text[at]) || (text[at] == '.' && at + 1 < text.size() && isDigit(text[at + 1])))) {
+    if (at >= text.size() ||
+        !(isDigit(text[at]) || (text[at] == '.' && at + 1 < text.size() && isDigit(text[at + 1])))) {
         read.error = std::errc::invalid_argument;
         return read;
     }

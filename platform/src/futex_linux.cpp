@@ -7,8 +7,7 @@
 #include <climits>
 #include <ctime>
 
-void futexWait(std::atomic<std::uint32_t>& word, std::uint32_t expected,
-               std::chrono::nanoseconds timeout) {
+void futexWait(std::atomic<std::uint32_t>& word, std::uint32_t expected, std::chrono::nanoseconds timeout) {
     if (timeout <= std::chrono::nanoseconds::zero()) return;
     timespec ts{};
     ts.tv_sec = static_cast<time_t>(timeout.count() / 1'000'000'000);

@@ -69,8 +69,7 @@ void noteEmptyPoll(ProgramState& state) {
     std::uint32_t run = state.emptyRun++;
     if (run == 0) {
         state.emptyRunStart = std::chrono::steady_clock::now();
-    } else if (run % pollsPerClockRead == 0 &&
-               std::chrono::steady_clock::now() - state.emptyRunStart >= idleAfter) {
+    } else if (run % pollsPerClockRead == 0 && std::chrono::steady_clock::now() - state.emptyRunStart >= idleAfter) {
         state.idle = true;
     }
 }
@@ -103,11 +102,8 @@ KeyText pollKey() {
         }
         KeyEntry key;
         switch (popKey(console, key)) {
-            case PopResult::Corrupt:
-                consoleCorrupt("the key ring's positions are out of range");
-            case PopResult::Empty:
-                noteEmptyPoll(state);
-                return KeyText();
+            case PopResult::Corrupt: consoleCorrupt("the key ring's positions are out of range");
+            case PopResult::Empty: noteEmptyPoll(state); return KeyText();
             case PopResult::Key:
                 restartIdleWatch(state);
                 if (auto text = translateKey(key)) return *text;

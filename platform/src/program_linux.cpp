@@ -166,8 +166,7 @@ void runProgramAndWait(std::string_view command, Where where) {
     if (failure != 0) raiseRunTimeError(RunTimeError::IllegalFunctionCall, where);
 
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     noteChildEnd(command, start,
                  {WIFEXITED(status) ? WEXITSTATUS(status) : 0, WIFSIGNALED(status) ? WTERMSIG(status) : 0});
     restartIdleWatch(state);

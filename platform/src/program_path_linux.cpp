@@ -50,8 +50,7 @@ Result<std::string> runningProgramPath() {
     if (auto path = chooseProgramPath(linked, startedBy, program_invocation_name)) return *path;
     const char* name = startedBy != nullptr ? startedBy : program_invocation_name;
     return Failure{"cannot tell which folder this program is in (/proc/self/exe: " + why +
-                   ") and it was started by the relative name \"" + std::string(name != nullptr ? name : "") +
-                   "\""};
+                   ") and it was started by the relative name \"" + std::string(name != nullptr ? name : "") + "\""};
 }
 
 Result<std::string> runningProgramFolder() {

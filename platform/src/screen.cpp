@@ -30,9 +30,7 @@ void setCursor(int row, int column) {
 }
 
 // Text colours 16-31 are 0-15 blinking; the background is always black.
-std::uint8_t attributeOf(int colour) {
-    return static_cast<std::uint8_t>((colour & 15) | (colour & 16 ? blinkBit : 0));
-}
+std::uint8_t attributeOf(int colour) { return static_cast<std::uint8_t>((colour & 15) | (colour & 16 ? blinkBit : 0)); }
 
 // Eight pixels of a glyph row at once: byte i of the word is pixel i of the
 // row, 0xFF where the glyph is lit.
@@ -66,8 +64,8 @@ struct TextWriter {
         const int width = textWidthOf(mode);
         // The cursor is this program's own; only a width changed behind its
         // back could leave it beyond the row.
-        return TextWriter{screen(), mode, width, textColourSlot(mode), state.cursorRow,
-                          std::min(state.cursorColumn, width + 1)};
+        return TextWriter{
+            screen(), mode, width, textColourSlot(mode), state.cursorRow, std::min(state.cursorColumn, width + 1)};
     }
 
     void scrollGraphics() {
@@ -303,8 +301,8 @@ void clearScreen(Where) {
     ConsoleMemory& memory = screen();
     bool changed = false;
     if (mode == DisplayMode::Graphics) {
-        changed = std::any_of(memory.framebuffer.begin(), memory.framebuffer.end(),
-                              [](std::uint8_t p) { return p != 0; });
+        changed =
+            std::any_of(memory.framebuffer.begin(), memory.framebuffer.end(), [](std::uint8_t p) { return p != 0; });
         memory.framebuffer.fill(0);
     } else {
         const std::uint8_t attribute = attributeOf(programState().textColourOnText);

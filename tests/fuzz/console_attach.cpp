@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
 #include "host/frame.h"
+#include "platform/console.h"
 #include "support/console_run.h"
 
 namespace {
@@ -39,8 +39,8 @@ const std::vector<std::uint8_t>& realConsoleBytes() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     if (size < 5) return 0;
-    constexpr std::array<std::size_t, 6> sizes{consoleSize, consoleSize - 1, consoleSize + 1, 0, 4096,
-                                               consoleSize + 4096};
+    constexpr std::array<std::size_t, 6> sizes{consoleSize, consoleSize - 1,   consoleSize + 1, 0,
+                                               4096,        consoleSize + 4096};
     const std::size_t fileSize = sizes[bytes[0] % sizes.size()];
     const std::uint8_t flags = bytes[1];
     const std::size_t offset = (bytes[2] | bytes[3] << 8 | bytes[4] << 16) % (consoleSize + 64);
@@ -75,9 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         std::memcpy(&sizeField, content.data() + 8, 8);
     }
     // A write seal forbids the shared writable mapping every program needs.
-    const bool valid = fileSize == consoleSize && (seals & (F_SEAL_SHRINK | F_SEAL_GROW)) == (F_SEAL_SHRINK | F_SEAL_GROW) &&
-                       !(seals & F_SEAL_WRITE) && magic == consoleMagic && version == consoleVersion &&
-                       sizeField == consoleSize;
+    const bool valid =
+        fileSize == consoleSize && (seals & (F_SEAL_SHRINK | F_SEAL_GROW)) == (F_SEAL_SHRINK | F_SEAL_GROW) &&
+        !(seals & F_SEAL_WRITE) && magic == consoleMagic && version == consoleVersion && sizeField == consoleSize;
 
     const Result<Console> console = attachConsole(fd);
     if (console.ok() != valid) std::abort();

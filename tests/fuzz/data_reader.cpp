@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     for (std::size_t at = 0; at <= text.size();) {
         std::size_t end = text.find('\n', at);
         if (end == std::string::npos) end = text.size();
-        lines.push_back({static_cast<std::uint16_t>(10 * (lines.size() + 1)), std::string_view(text).substr(at, end - at)});
+        lines.push_back(
+            {static_cast<std::uint16_t>(10 * (lines.size() + 1)), std::string_view(text).substr(at, end - at)});
         at = end + 1;
     }
 

@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "platform/console.h"
-#include "platform/system.h"
 #include "platform/screen.h"
+#include "platform/system.h"
 
 namespace {
 

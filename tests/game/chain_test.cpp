@@ -2,8 +2,8 @@
 // level runs the next as its child and runs it again whenever it ends.
 #include <gtest/gtest.h>
 
-#include "screens.h"
 #include "programs.h"
+#include "screens.h"
 
 namespace {
 
@@ -58,9 +58,9 @@ TEST(Chain, TheChairMessageOfLevel2StaysWhenTheInputEnds) {
     steps.exit().save("end");
     const ProcessOutcome run = runSteps({"--graphics", "--stdin", input}, "GLT1", steps);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_EQ(differences(messageScreen({"You hit a chair! The dog is up. You run ", "away!", "Try again!"}), folder,
-                          "end"),
-              "");
+    EXPECT_EQ(
+        differences(messageScreen({"You hit a chair! The dog is up. You run ", "away!", "Try again!"}), folder, "end"),
+        "");
 }
 
 struct ParentMove {

@@ -136,7 +136,8 @@ TEST(LevelGrid, EverythingBeyondTheLoadedCellsIsOutside) {
         for (float column = 0; column < 20; ++column) setCell(column, row, codeValue(TileCode::Wall));
     }
     for (float i = -1; i <= 21; ++i) {
-        for (const auto& [column, row] : {std::pair{i, -1.0f}, {i, 19.0f}, {i, 20.0f}, {-1.0f, i}, {20.0f, i}, {21.0f, i}}) {
+        for (const auto& [column, row] :
+             {std::pair{i, -1.0f}, {i, 19.0f}, {i, 20.0f}, {-1.0f, i}, {20.0f, i}, {21.0f, i}}) {
             EXPECT_EQ(cellAt(column, row), 0.0f) << column << ", " << row;
         }
     }

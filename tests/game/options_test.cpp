@@ -64,8 +64,8 @@ TEST(Hold, EndsByItselfAfterThreeSeconds) {
     // The Window with jewels left (the shortest way takes few of them): level
     // 2 started by hand on the graphics screen leaves its message when it ends.
     const CodeMap codes = codesOf(level2);
-    const std::string early = walk(codes, startOf(level2), cellsWith(codes, TileCode::Window).at(0),
-                                   {TileCode::Floor, TileCode::Jewel});
+    const std::string early =
+        walk(codes, startOf(level2), cellsWith(codes, TileCode::Window).at(0), {TileCode::Floor, TileCode::Jewel});
     ASSERT_FALSE(early.empty());
     const TempFolder folder;
     Steps steps(folder);
@@ -88,7 +88,8 @@ TEST(Hold, LeavesPreparedInputToTheProgramsThatPoll) {
             writeInput(folder, " " + winningWalk(level1) + " " + chairWalk(level2, floorOnly) + " xd");
         Steps steps(folder);
         steps.exit().save("end");
-        const ProcessOutcome run = runSteps(withOption({"--graphics", "--stdin", input}, hold, "--hold"), "GLT1", steps);
+        const ProcessOutcome run =
+            runSteps(withOption({"--graphics", "--stdin", input}, hold, "--hold"), "GLT1", steps);
         ASSERT_EQ(run.status, 0) << run.out << run.err;
         ExpectedScreen moved = freshLevel(level2);
         moveRobber(moved, startOf(level2), {2, 1});
@@ -102,8 +103,8 @@ TEST(Arrows, TheCursorKeysAndTheCapitalsWalkAsWasd) {
         const char* keys;
         const char* walks;  // with the option
     };
-    const Step walks[] = {{"{Up}", "w"}, {"D", "d"}, {"{Left}", "a"}, {"S", "s"},
-                          {"{Right}", "d"}, {"A", "a"}, {"W", "w"}, {"{Down}", "s"}};
+    const Step walks[] = {{"{Up}", "w"},    {"D", "d"}, {"{Left}", "a"}, {"S", "s"},
+                          {"{Right}", "d"}, {"A", "a"}, {"W", "w"},      {"{Down}", "s"}};
     for (bool arrows : {true, false}) {
         SCOPED_TRACE(arrows ? "--arrows" : "no option");
         const TempFolder folder;

@@ -2,8 +2,8 @@
 // level started by the one before finds it), checked pixel for pixel.
 #include <gtest/gtest.h>
 
-#include "screens.h"
 #include "programs.h"
+#include "screens.h"
 
 namespace {
 
@@ -65,12 +65,11 @@ TEST_P(BlockedMoves, LeaveTheRobberWhereHeIsAndDrawNothing) {
     EXPECT_EQ(run.out.find(errorReportMark), std::string::npos) << run.out << run.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Walks, BlockedMoves,
-    testing::Values(BlockedWalk{"BottomEntryThenDownLeftRight", 3, "ssad", {2, 18}},
-                    BlockedWalk{"LeftEntryThenLeftUpDown", 2, "aaws", {0, 1}},
-                    BlockedWalk{"IntoTheLeftWall", 3, "aa", {1, 17}}),
-    [](const testing::TestParamInfo<BlockedWalk>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Walks, BlockedMoves,
+                         testing::Values(BlockedWalk{"BottomEntryThenDownLeftRight", 3, "ssad", {2, 18}},
+                                         BlockedWalk{"LeftEntryThenLeftUpDown", 2, "aaws", {0, 1}},
+                                         BlockedWalk{"IntoTheLeftWall", 3, "aa", {1, 17}}),
+                         [](const testing::TestParamInfo<BlockedWalk>& info) { return info.param.name; });
 
 TEST(Keys, CapitalsArrowsAndControlKeysMoveNothing) {
     // Every way out of level 3's start cell is open, so any move would show.

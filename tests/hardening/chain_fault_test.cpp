@@ -11,12 +11,12 @@
 #include <set>
 #include <thread>
 
-#include "platform/keyboard.h"
 #include "hardening.h"
-#include "support/level_walks.h"
+#include "host/console_owner.h"
 #include "host/options.h"
 #include "host/typing.h"
-#include "host/console_owner.h"
+#include "platform/keyboard.h"
+#include "support/level_walks.h"
 
 namespace {
 
@@ -34,9 +34,7 @@ pid_t childProgram(pid_t parent, std::string_view name) {
 std::string keysStep(const std::string& keys) { return "keys:" + keys; }
 
 // Level 1 past the intro and won: level 2 runs as its child.
-std::vector<std::string> intoLevel2() {
-    return {"keys: ", "idle", keysStep(winningWalk(level1)), "idle"};
-}
+std::vector<std::string> intoLevel2() { return {"keys: ", "idle", keysStep(winningWalk(level1)), "idle"}; }
 
 // A level program killed outright in the middle of its play ends like any
 // other end of a child: its parent starts it afresh on its next pass.
@@ -71,9 +69,9 @@ TEST(ChainFaults, AChildKilledMidPlayIsStartedAgain) {
     EXPECT_EQ(run.out.find(" in module "), std::string::npos) << run.out;
 
     // The screen is that of level 2 started afresh.
-    const ProcessOutcome fresh = runConsole({"--graphics", programPath("GLT2"), "idle",
-                                         "png:" + folder.file("fresh.png"), "close"},
-                                        chainEnvironment(mark));
+    const ProcessOutcome fresh =
+        runConsole({"--graphics", programPath("GLT2"), "idle", "png:" + folder.file("fresh.png"), "close"},
+                   chainEnvironment(mark));
     ASSERT_EQ(fresh.status, 0) << fresh.err;
     const PngImage after = readPng(folder.file("after.png"));
     const PngImage expected = readPng(folder.file("fresh.png"));
@@ -91,8 +89,7 @@ TEST(ChainFaults, ClosingEndsFourLevelsInnermostFirst) {
     const std::string log = folder.file("commands.log");
     std::vector<std::string> steps{"--timeout", "60", programPath("GLT1")};
     for (const std::string& step : intoLevel2()) steps.push_back(step);
-    steps.insert(steps.end(), {keysStep(winningWalk(level2)), "idle", keysStep(winningWalk(level3)), "idle",
-                               "close"});
+    steps.insert(steps.end(), {keysStep(winningWalk(level2)), "idle", keysStep(winningWalk(level3)), "idle", "close"});
     const auto closing = Clock::now();
     const ProcessOutcome run = runConsole(steps, loggedChainEnvironment(mark, log));
     const auto ended = Clock::now();
@@ -275,10 +272,16 @@ TEST(ChainFaults, TwoHundredLostRoundsLeaveNothingBehind) {
 // Whether the program names a dynamic loader (has a PT_INTERP header).
 bool dynamicallyLinked(const std::string& path) {
     const std::string elf = readFile(path);
-    if (elf.size() < 64 || elf.compare(0, 4, "\x7F" "ELF") != 0 || elf[4] != 2) return true;
+    if (elf.size() < 64 ||
+        elf.compare(0, 4,
+                    "\x7F"
+                    "ELF") != 0 ||
+        elf[4] != 2)
+        return true;
     auto field = [&](std::size_t at, std::size_t size) {
         std::uint64_t value = 0;
-        for (std::size_t i = 0; i < size; ++i) value |= std::uint64_t(static_cast<unsigned char>(elf[at + i])) << (8 * i);
+        for (std::size_t i = 0; i < size; ++i)
+            value |= std::uint64_t(static_cast<unsigned char>(elf[at + i])) << (8 * i);
         return value;
     };
     const std::uint64_t headers = field(32, 8);
@@ -298,13 +301,12 @@ TEST(ChainFaults, ALevelProgramIsCleanUnderValgrind) {
     const TempFolder folder;
     // Memcheck cannot take over the allocator of a statically linked
     // program: then the same level 2, linked dynamically, stands in.
-    const std::string program =
-        dynamicallyLinked(programPath("GLT2")) ? programPath("GLT2") : hardeningProgram("GLT2");
+    const std::string program = dynamicallyLinked(programPath("GLT2")) ? programPath("GLT2") : hardeningProgram("GLT2");
     const std::string script = folder.file("GLT2-under-valgrind");
     writeProgram(script, "#!/bin/sh\nexec valgrind --quiet --error-exitcode=1 --leak-check=full " + program + "\n");
-    const ProcessOutcome run = runConsole({"--graphics", "--timeout", "150", script, "idle",
-                                       keysStep(chairWalk(level2)), "exit"},
-                                      chainEnvironment(uniqueMark()));
+    const ProcessOutcome run =
+        runConsole({"--graphics", "--timeout", "150", script, "idle", keysStep(chairWalk(level2)), "exit"},
+                   chainEnvironment(uniqueMark()));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
 }

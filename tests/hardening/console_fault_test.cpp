@@ -14,9 +14,9 @@
 #include <functional>
 #include <thread>
 
-#include "platform/console.h"
 #include "hardening.h"
 #include "host/typing.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -81,7 +81,11 @@ TEST(ConsoleFaults, ABrokenConsoleEndsTheProgramWithOneLine) {
         {"cursor row 0", broken([](ConsoleMemory& m) { m.cursorRow.store(0); }), "cursor"},
         {"cursor row 26", broken([](ConsoleMemory& m) { m.cursorRow.store(26); }), "cursor"},
         {"cursor column 82", broken([](ConsoleMemory& m) { m.cursorColumn.store(82); }), "cursor"},
-        {"column 42 of 40", broken([](ConsoleMemory& m) { m.mode.store(0); m.cursorColumn.store(42); }), "cursor"},
+        {"column 42 of 40", broken([](ConsoleMemory& m) {
+             m.mode.store(0);
+             m.cursorColumn.store(42);
+         }),
+         "cursor"},
         {"ring taken ahead of typed", broken([](ConsoleMemory& m) { m.ringTail.store(1); }), "key ring"},
     };
     for (const auto& c : cases) {
@@ -106,7 +110,12 @@ TEST(ConsoleFaults, ScribblingWhileItPlays) {
     } cases[] = {
         {"ring positions", [](ConsoleMemory& m) { m.ringTail.store(m.ringHead.load() + 100); }, "key ring"},
         {"mode", [](ConsoleMemory& m) { m.mode.store(77); }, "display mode 77"},
-        {"cursor", [](ConsoleMemory& m) { m.cursorRow.store(1000); m.cursorColumn.store(0); }, nullptr},
+        {"cursor",
+         [](ConsoleMemory& m) {
+             m.cursorRow.store(1000);
+             m.cursorColumn.store(0);
+         },
+         nullptr},
         {"magic", [](ConsoleMemory& m) { m.magic = 0; }, nullptr},
     };
     for (const auto& c : cases) {
@@ -151,7 +160,9 @@ TEST(ConsoleFaults, TheConsoleIsPrivate) {
     const std::optional<std::string> named = environmentValue(program, consoleVariable);
     ASSERT_TRUE(named.has_value());
     const int descriptor = std::stoi(*named);
-    auto descriptorPath = [](pid_t pid, int fd) { return "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd); };
+    auto descriptorPath = [](pid_t pid, int fd) {
+        return "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+    };
     const std::string path = descriptorPath(program, descriptor);
     struct stat handed {};
     ASSERT_EQ(stat(path.c_str(), &handed), 0);

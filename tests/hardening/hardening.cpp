@@ -11,8 +11,7 @@ EnvironmentChanges chainEnvironment(const std::string& mark, const EnvironmentCh
 
 EnvironmentChanges loggedChainEnvironment(const std::string& mark, const std::string& log) {
     return chainEnvironment(mark, {"COMSPEC=" + hardeningProgram("hardening-interpreter"),
-                                   "GLT_TEST_INTERPRETER=" + programPath("COMMAND.COM"),
-                                   "GLT_TEST_LOG=" + log});
+                                   "GLT_TEST_INTERPRETER=" + programPath("COMMAND.COM"), "GLT_TEST_LOG=" + log});
 }
 
 std::vector<CommandEnd> readCommandLog(const std::string& log) {

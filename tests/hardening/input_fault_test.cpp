@@ -16,9 +16,9 @@ namespace {
 // other end of it: level 1 goes on from its intro to its house.
 TEST(InputFaults, AnInterpreterThatCrashesIsLikeAnyEndOfIt) {
     const TempFolder folder;
-    const ProcessOutcome run = runConsole(
-        {programPath("GLT1"), "idle", "dump:" + folder.file("screen.json"), "close"},
-        chainEnvironment(uniqueMark(), {"COMSPEC=" + hardeningProgram("hardening-crash")}));
+    const ProcessOutcome run =
+        runConsole({programPath("GLT1"), "idle", "dump:" + folder.file("screen.json"), "close"},
+                   chainEnvironment(uniqueMark(), {"COMSPEC=" + hardeningProgram("hardening-crash")}));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");
     const ScreenDump screen = readDump(folder.file("screen.json"));
@@ -37,8 +37,9 @@ TEST(InputFaults, AMegabyteOfRandomInputEndsCleanly) {
     writeFile(folder.file("input"), bytes);
     const std::string log = folder.file("commands.log");
     const std::string mark = uniqueMark();
-    const ProcessOutcome run = runConsole({"--stdin", folder.file("input"), "--timeout", "120", programPath("GLT1"), "exit"},
-                                      loggedChainEnvironment(mark, log));
+    const ProcessOutcome run =
+        runConsole({"--stdin", folder.file("input"), "--timeout", "120", programPath("GLT1"), "exit"},
+                   loggedChainEnvironment(mark, log));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.find(" in module "), std::string::npos) << run.out;
     const std::vector<CommandEnd> ends = readCommandLog(log);
@@ -73,8 +74,8 @@ TEST(InputFaults, TenThousandKeysArriveInOrder) {
     const struct {
         const char* typed;
         const char* logged;  // hex of the key text; empty: none
-    } named[] = {{"{Up}", "0048"}, {"{F12}", "0086"}, {"{Ctrl-C}", "03"}, {"{Esc}", "1B"},
-                 {"{Enter}", "0D"}, {"{Ctrl-Break}", ""}, {"{Shift}", ""}, {"{{", "7B"}};
+    } named[] = {{"{Up}", "0048"},  {"{F12}", "0086"},    {"{Ctrl-C}", "03"}, {"{Esc}", "1B"},
+                 {"{Enter}", "0D"}, {"{Ctrl-Break}", ""}, {"{Shift}", ""},    {"{{", "7B"}};
     std::string typed;
     std::string expected;
     for (int i = 0; i < keys; ++i) {
@@ -90,9 +91,9 @@ TEST(InputFaults, TenThousandKeysArriveInOrder) {
             expected += std::string(hex) + "\n";
         }
     }
-    const ProcessOutcome run = runConsole({"--timeout", "120", hardeningProgram("hardening-keylog"), "keys:" + typed,
-                                       "idle", "close"},
-                                      chainEnvironment(uniqueMark()));
+    const ProcessOutcome run =
+        runConsole({"--timeout", "120", hardeningProgram("hardening-keylog"), "keys:" + typed, "idle", "close"},
+                   chainEnvironment(uniqueMark()));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.size(), expected.size());
     EXPECT_TRUE(run.out == expected);

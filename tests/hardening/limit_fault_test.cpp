@@ -48,15 +48,29 @@ TEST(LimitFaults, OneLineNamesTheLimitAndTheStatusIsOne) {
                                           "close"};
     const Case cases[] = {
         // No thread can have a stack that large: the driver's output copier cannot start.
-        {"the driver without a thread", "-s 214748364800", driver, {},
+        {"the driver without a thread",
+         "-s 214748364800",
+         driver,
+         {},
          "glt-console: cannot start the thread that copies the program's output"},
         {"the driver under a file-size limit", "-f 8", driver, {}, "glt-console: cannot size the console"},
-        {"a headless level under a file-size limit", "-f 8", {programPath("GLT2")}, {"GLT_DISPLAY=none"},
+        {"a headless level under a file-size limit",
+         "-f 8",
+         {programPath("GLT2")},
+         {"GLT_DISPLAY=none"},
          "GLT2: cannot size the console"},
-        {"the window with one descriptor free", oneFree.c_str(), {programPath("glt-window"), programPath("GLT2")}, {},
-         "glt-window: cannot open a window: it needs 4 free file descriptors", true},
-        {"a level opening its window with one descriptor free", oneFree.c_str(), {programPath("GLT2")}, {"GLT_DISPLAY"},
-         "glt-window: cannot open a window: it needs 4 free file descriptors", true},
+        {"the window with one descriptor free",
+         oneFree.c_str(),
+         {programPath("glt-window"), programPath("GLT2")},
+         {},
+         "glt-window: cannot open a window: it needs 4 free file descriptors",
+         true},
+        {"a level opening its window with one descriptor free",
+         oneFree.c_str(),
+         {programPath("GLT2")},
+         {"GLT_DISPLAY"},
+         "glt-window: cannot open a window: it needs 4 free file descriptors",
+         true},
     };
     const bool window = std::filesystem::exists(programPath("glt-window"));
     for (const Case& c : cases) {

@@ -10,12 +10,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <stdexcept>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
-#include "platform/program.h"
 #include "hardening.h"
+#include "platform/program.h"
 
 namespace {
 
@@ -89,8 +89,7 @@ TEST(ProgramPath, TheInterpreterIsFoundBesideTheProgramNeverInTheCurrentFolder) 
     std::filesystem::create_directory(planted);
     writeProgram(planted + "/COMMAND.COM", "#!/bin/sh\necho planted\n");
     // A sanitizer's run-time cannot do without /proc itself.
-    const std::optional<std::vector<std::string>> coverProc =
-        sanitized() ? std::nullopt : withoutProc();
+    const std::optional<std::vector<std::string>> coverProc = sanitized() ? std::nullopt : withoutProc();
 
     struct Case {
         const char* what;
@@ -108,10 +107,18 @@ TEST(ProgramPath, TheInterpreterIsFoundBesideTheProgramNeverInTheCurrentFolder) 
          "Probe: cannot tell which folder this program is in"},
         // COMSPEC counts only as an absolute path: a relative one is passed
         // over, and a trace line says so.
-        {"a relative COMSPEC", false, plain + "/system-probe", planted, 0,
+        {"a relative COMSPEC",
+         false,
+         plain + "/system-probe",
+         planted,
+         0,
          "Probe: COMSPEC is no absolute path, so the interpreter beside this program is used",
          {"COMSPEC=COMMAND.COM"}},
-        {"a relative COMSPEC naming a folder", false, plain + "/system-probe", folder.path(), 0,
+        {"a relative COMSPEC naming a folder",
+         false,
+         plain + "/system-probe",
+         folder.path(),
+         0,
          "Probe: COMSPEC is no absolute path, so the interpreter beside this program is used",
          {"COMSPEC=planted/COMMAND.COM"}},
     };
@@ -144,7 +151,9 @@ TEST(ProgramPath, TheInterpreterIsFoundBesideTheProgramNeverInTheCurrentFolder) 
             EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         }
     }
-    if (untried) GTEST_SKIP() << "no /proc to cover here (no mount namespace, or a sanitizer): the runs without it were not tried";
+    if (untried)
+        GTEST_SKIP()
+            << "no /proc to cover here (no mount namespace, or a sanitizer): the runs without it were not tried";
 }
 
 // The fallbacks, also for a machine where no test may cover /proc.

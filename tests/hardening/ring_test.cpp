@@ -18,9 +18,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // Key n of a long run, so that a lost, doubled or swapped key shows.
-KeyEntry nthKey(std::uint32_t n) {
-    return KeyEntry{static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)};
-}
+KeyEntry nthKey(std::uint32_t n) { return KeyEntry{static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)}; }
 
 // A full ring takes a key again as soon as one is taken, and the positions
 // count on across the end of their 32 bits.

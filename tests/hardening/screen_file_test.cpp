@@ -26,15 +26,15 @@ TEST(ScreenFiles, APlantedSymlinkIsNeverWrittenThrough) {
         const char* step;
         const char* planted;  // the name of the symlink to the victim
     };
-    for (Case c : {Case{"png:", "screen.tmp"}, Case{"dump:", "screen.tmp"}, Case{"png:", "screen"},
-                   Case{"dump:", "screen"}}) {
+    for (Case c :
+         {Case{"png:", "screen.tmp"}, Case{"dump:", "screen.tmp"}, Case{"png:", "screen"}, Case{"dump:", "screen"}}) {
         SCOPED_TRACE(std::string(c.step) + " with " + c.planted + " planted");
         const TempFolder folder;
         writeFile(folder.file("victim"), "precious");
         ASSERT_EQ(symlink("victim", folder.file(c.planted).c_str()), 0);
-        const ProcessOutcome run = runConsole({"--graphics", programPath("GLT2"), "idle",
-                                               c.step + folder.file("screen"), "close"},
-                                              chainEnvironment(uniqueMark()));
+        const ProcessOutcome run =
+            runConsole({"--graphics", programPath("GLT2"), "idle", c.step + folder.file("screen"), "close"},
+                       chainEnvironment(uniqueMark()));
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(readFile(folder.file("victim")), "precious");
         struct stat st {};
@@ -59,7 +59,8 @@ TEST(ScreenFiles, TwentyDriversWritingOneFileAllSucceed) {
     for (int save = 0; save < 5; ++save) arguments.push_back("png:" + target);
     arguments.push_back("close");
     std::vector<Process> drivers;
-    for (int driver = 0; driver < 20; ++driver) drivers.push_back(startConsole(arguments, chainEnvironment(uniqueMark())));
+    for (int driver = 0; driver < 20; ++driver)
+        drivers.push_back(startConsole(arguments, chainEnvironment(uniqueMark())));
 
     auto anyRunning = [&] {
         return std::any_of(drivers.begin(), drivers.end(), [](const Process& p) { return p.running(); });

@@ -34,13 +34,15 @@ TEST(WindowClose, EndsFourLoadedLevelsInnermostFirst) {
         int input[2];
         ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
         // The pass that finds the robber on the Window polls a byte of its own first.
-        const std::string keys = " " + winningWalk(level1) + " " + winningWalk(level2) + " " + winningWalk(level3) + " ";
+        const std::string keys =
+            " " + winningWalk(level1) + " " + winningWalk(level2) + " " + winningWalk(level3) + " ";
         ASSERT_EQ(write(input[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
 
         ProcessSetup setup;
         setup.arguments = {programPath("GLT1")};
         setup.environment = loggedChainEnvironment(mark, log);
-        setup.environment.insert(setup.environment.end(), {"DISPLAY=" + display.name(), "WAYLAND_DISPLAY", "GLT_DISPLAY"});
+        setup.environment.insert(setup.environment.end(),
+                                 {"DISPLAY=" + display.name(), "WAYLAND_DISPLAY", "GLT_DISPLAY"});
         setup.input = Input::from(input[0]);
         Process window = startProcess(setup);
         close(input[0]);

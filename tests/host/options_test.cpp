@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "host/console_owner.h"
-#include "host/typing.h"
 #include "host/options.h"
+#include "host/typing.h"
 #include "levels/level_table.h"
 #include "platform/keyboard.h"
 
@@ -78,14 +78,10 @@ TEST(WindowTitle, NamesTheHouseOfTheInnermostLevelProgram) {
         EXPECT_EQ(windowTitleFor(innermostProgram(memory)), "Glimmerthief - house " + std::to_string(number));
     }
     const Case cases[] = {
-        {"GLT1    ", "GLT1", "Glimmerthief - house 1"},
-        {"GLT99   ", "GLT99", "Glimmerthief"},
-        {"Intro   ", "Intro", "Glimmerthief"},
-        {"GLT     ", "GLT", "Glimmerthief"},
-        {"GLT0    ", "GLT0", "Glimmerthief"},
-        {"GLT2x   ", "GLT2x", "Glimmerthief"},
-        {"glt2    ", "glt2", "Glimmerthief"},
-        {"        ", "", "Glimmerthief"},
+        {"GLT1    ", "GLT1", "Glimmerthief - house 1"}, {"GLT99   ", "GLT99", "Glimmerthief"},
+        {"Intro   ", "Intro", "Glimmerthief"},          {"GLT     ", "GLT", "Glimmerthief"},
+        {"GLT0    ", "GLT0", "Glimmerthief"},           {"GLT2x   ", "GLT2x", "Glimmerthief"},
+        {"glt2    ", "glt2", "Glimmerthief"},           {"        ", "", "Glimmerthief"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.moduleName);
@@ -154,8 +150,7 @@ KeyDown letterKey(char usLetter, char layoutLetter, bool shift = false, bool cap
 TEST(KeysByPosition, TypeTheUsLetterOfTheKeysPlaceAndNotTheLayoutsText) {
     // An AZERTY keyboard: the keys where W A S D sit type z q s d.
     const std::vector<std::pair<KeyDown, std::string>> azerty{
-        {letterKey('w', 'z'), "z"}, {letterKey('a', 'q'), "q"}, {letterKey('s', 's'), "s"},
-        {letterKey('d', 'd'), "d"}};
+        {letterKey('w', 'z'), "z"}, {letterKey('a', 'q'), "q"}, {letterKey('s', 's'), "s"}, {letterKey('d', 'd'), "d"}};
     EXPECT_EQ(typed(false, azerty), "zqsd");
     EXPECT_EQ(typed(true, azerty), "wasd");
     // Capitals with Shift or Caps Lock, not both.

@@ -17,11 +17,16 @@ TEST(ShownText, OnlyWhatShowsAsWrittenIsKept) {
     };
     const Case cases[] = {
         {"plain text", "hold = yes", "hold = yes"},
-        {"UTF-8 letters and signs", "Bilder \xc3\xa4 \xe2\x82\xac \xf0\x9f\x93\xb7", "Bilder \xc3\xa4 \xe2\x82\xac \xf0\x9f\x93\xb7"},
+        {"UTF-8 letters and signs", "Bilder \xc3\xa4 \xe2\x82\xac \xf0\x9f\x93\xb7",
+         "Bilder \xc3\xa4 \xe2\x82\xac \xf0\x9f\x93\xb7"},
         {"a backslash stays one", "a\\b", "a\\b"},
         {"C0 controls, NUL and DEL", std::string("\x1b[2J\a\0\r\t\x7f", 9), "\\x1b[2J\\x07\\x00\\x0d\\x09\\x7f"},
-        {"a C1 control, as UTF-8", "\xc2\x9b" "31m", "\\xc2\\x9b31m"},
-        {"invisible characters", "\xef\xbb\xbfx\xe2\x80\x8by\xe2\x80\xaez\xc2\xad", "\\xef\\xbb\\xbfx\\xe2\\x80\\x8by\\xe2\\x80\\xaez\\xc2\\xad"},
+        {"a C1 control, as UTF-8",
+         "\xc2\x9b"
+         "31m",
+         "\\xc2\\x9b31m"},
+        {"invisible characters", "\xef\xbb\xbfx\xe2\x80\x8by\xe2\x80\xaez\xc2\xad",
+         "\\xef\\xbb\\xbfx\\xe2\\x80\\x8by\\xe2\\x80\\xaez\\xc2\\xad"},
         {"bytes of no character", "\xff\xfe", "\\xff\\xfe"},
         {"a sequence cut short", "a\xe2\x82", "a\\xe2\\x82"},
         {"an overlong slash", "\xc0\xaf", "\\xc0\\xaf"},
@@ -40,8 +45,9 @@ TEST(ShownText, ShortenedKeepsItsStartAndMoreOfItsEnd) {
     // 9 characters of room: 3 from the start, 6 from the end.
     EXPECT_EQ(shortenedText("abcdefghijklmnopqrstuvwxyz", 10), "abc\u2026uvwxyz");
     // A character of several bytes counts as one, an escape as its four.
-    EXPECT_EQ(shortenedText("\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4", 10),
-              "\xc3\xa4\xc3\xa4\xc3\xa4\u2026\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4");
+    EXPECT_EQ(
+        shortenedText("\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4", 10),
+        "\xc3\xa4\xc3\xa4\xc3\xa4\u2026\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4\xc3\xa4");
     // Neither end cuts an escape in two: what does not fit whole is left out.
     EXPECT_EQ(shortenedText("ab\x01xxxxxxxxxxxxxxxx\x02yz", 12), "ab\u2026xx\\x02yz");
     const std::string path = "/home/p/" + std::string(4000, 'd') + "/glimmerthief-20260101-120000.png";

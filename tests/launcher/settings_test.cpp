@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,38 +40,60 @@ TEST(SettingsFile, EachLineSetsItsOptionAndEachBadLineIsOneProblem) {
         {"empty", "", {false, false, false}, {}},
         {"all three", "hold = yes\narrows = yes\nkeys = position\n", {true, true, true}, {}},
         {"no blanks, no last line end, CRLF", "hold=on\r\narrows=true\r\nkeys=position", {true, true, true}, {}},
-        {"comments, blank lines, indents", "# mine\n\n   \t\n  hold = yes   # read it\n\t# arrows = yes\n",
-         {true, false, false}, {}},
+        {"comments, blank lines, indents",
+         "# mine\n\n   \t\n  hold = yes   # read it\n\t# arrows = yes\n",
+         {true, false, false},
+         {}},
         {"later lines win", "hold = yes\nhold = no\nkeys = position\nkeys = layout\n", {false, false, false}, {}},
         {"every yes and no", "hold = 1\narrows = off\n", {true, false, false}, {}},
-        {"an unknown name, the rest still applies", "hold = yes\ncolour = blue\narrows = yes\n",
+        {"an unknown name, the rest still applies",
+         "hold = yes\ncolour = blue\narrows = yes\n",
          {true, true, false},
          {"F:2: unknown setting 'colour' (known: hold, arrows, keys)"}},
-        {"bad values", "hold = maybe\narrows =\nkeys = azerty\nkeys = position\n", {false, false, true},
+        {"bad values",
+         "hold = maybe\narrows =\nkeys = azerty\nkeys = position\n",
+         {false, false, true},
          {"F:1: hold takes yes or no, not 'maybe'", "F:2: arrows takes yes or no, not ''",
           "F:3: keys takes position or layout, not 'azerty'"}},
-        {"names and values are exact", "Hold = yes\narrows = Yes\n", {false, false, false},
+        {"names and values are exact",
+         "Hold = yes\narrows = Yes\n",
+         {false, false, false},
          {"F:1: unknown setting 'Hold' (known: hold, arrows, keys)", "F:2: arrows takes yes or no, not 'Yes'"}},
-        {"no equals sign, a flag's spelling", "hold\n--arrows\n= yes\n", {false, false, false},
+        {"no equals sign, a flag's spelling",
+         "hold\n--arrows\n= yes\n",
+         {false, false, false},
          {"F:1: expected name = value, not 'hold'", "F:2: expected name = value, not '--arrows'",
           "F:3: unknown setting '' (known: hold, arrows, keys)"}},
         // What a line holds reaches a terminal only escaped: control bytes
         // and bytes that are no UTF-8 as \xNN, the rest of the line as it is.
-        {"bytes that are no text", std::string("hold = yes\n\x01\xff = 1\n", 17), {true, false, false},
+        {"bytes that are no text",
+         std::string("hold = yes\n\x01\xff = 1\n", 17),
+         {true, false, false},
          {"F:2: unknown setting '\\x01\\xff' (known: hold, arrows, keys)"}},
-        {"a terminal's escape sequences", "keys = \x1b]0;owned\x07\x1b[2J\nhold = \xc2\x9b" "31m\n", {false, false, false},
+        {"a terminal's escape sequences",
+         "keys = \x1b]0;owned\x07\x1b[2J\nhold = \xc2\x9b"
+         "31m\n",
+         {false, false, false},
          {"F:1: keys takes position or layout, not '\\x1b]0;owned\\x07\\x1b[2J'",
           "F:2: hold takes yes or no, not '\\xc2\\x9b31m'"}},
-        {"a NUL cuts nothing short", std::string("hold\0 = yes\n", 12), {false, false, false},
+        {"a NUL cuts nothing short",
+         std::string("hold\0 = yes\n", 12),
+         {false, false, false},
          {"F:1: unknown setting 'hold\\x00' (known: hold, arrows, keys)"}},
         // Characters that show nothing (a byte-order mark, a change of
         // direction) would make a wrong name look right.
-        {"invisible characters", "\xef\xbb\xbfhold = yes\narrows\xe2\x80\xae = yes\n", {false, false, false},
+        {"invisible characters",
+         "\xef\xbb\xbfhold = yes\narrows\xe2\x80\xae = yes\n",
+         {false, false, false},
          {"F:1: unknown setting '\\xef\\xbb\\xbfhold' (known: hold, arrows, keys)",
           "F:2: unknown setting 'arrows\\xe2\\x80\\xae' (known: hold, arrows, keys)"}},
-        {"text that is UTF-8 stays as it is", "keys = qwertz\xc3\xa4\n", {false, false, false},
+        {"text that is UTF-8 stays as it is",
+         "keys = qwertz\xc3\xa4\n",
+         {false, false, false},
          {"F:1: keys takes position or layout, not 'qwertz\xc3\xa4'"}},
-        {"a handful of problems, then their count", "a\nb\nhold = yes\nc\nd\ne\nf\ng\nh\n", {true, false, false},
+        {"a handful of problems, then their count",
+         "a\nb\nhold = yes\nc\nd\ne\nf\ng\nh\n",
+         {true, false, false},
          {"F:1: expected name = value, not 'a'", "F:2: expected name = value, not 'b'",
           "F:4: expected name = value, not 'c'", "F:5: expected name = value, not 'd'",
           "F:6: expected name = value, not 'e'", "F: 3 more lines it cannot use were skipped"}},
@@ -123,11 +145,16 @@ TEST(SettingsFile, IsReadGuardedAndWhatCannotBeReadIsOneLine) {
     };
     const std::vector<Case> cases = {
         {"none", [] {}, {false, false, false}, {}},
-        {"a bad line", [&] { std::ofstream(path) << "arrows = yes\nwhat\n"; }, {false, true, false},
+        {"a bad line",
+         [&] { std::ofstream(path) << "arrows = yes\nwhat\n"; },
+         {false, true, false},
          {path + ":2: expected name = value, not 'what'"}},
-        {"a byte-order mark at its start", [&] { std::ofstream(path) << "\xef\xbb\xbfhold = yes\n"; },
-         {true, false, false}, {}},
-        {"64 KiB of bad lines: a handful said, then their count", [&] {
+        {"a byte-order mark at its start",
+         [&] { std::ofstream(path) << "\xef\xbb\xbfhold = yes\n"; },
+         {true, false, false},
+         {}},
+        {"64 KiB of bad lines: a handful said, then their count",
+         [&] {
              std::string text;
              while (text.size() < cap) text += "x\n";
              std::ofstream(path) << text;
@@ -138,14 +165,25 @@ TEST(SettingsFile, IsReadGuardedAndWhatCannotBeReadIsOneLine) {
           path + ":5: expected name = value, not 'x'", path + ": 32763 more lines it cannot use were skipped"}},
         {"exactly 64 KiB", [&] { std::ofstream(path) << whole; }, {true, true, false}, {}},
         // The lines within the cap apply, the one it cuts and those after it do not.
-        {"larger than 64 KiB", [&] { std::ofstream(path) << within << "arrows = yes\nkeys = position\n"; },
-         {true, false, false}, {path + ": larger than 64 KiB; the lines from line " + cut + " on were ignored"}},
-        {"one line larger than 64 KiB", [&] { std::ofstream(path) << std::string(cap + 1, '#'); },
-         {false, false, false}, {path + ": larger than 64 KiB; the lines from line 1 on were ignored"}},
-        {"a FIFO", [&] { mkfifo(path.c_str(), 0600); }, {false, false, false}, {"cannot read " + path + ": not a file"}},
-        {"a folder", [&] { std::filesystem::create_directory(path); }, {false, false, false},
+        {"larger than 64 KiB",
+         [&] { std::ofstream(path) << within << "arrows = yes\nkeys = position\n"; },
+         {true, false, false},
+         {path + ": larger than 64 KiB; the lines from line " + cut + " on were ignored"}},
+        {"one line larger than 64 KiB",
+         [&] { std::ofstream(path) << std::string(cap + 1, '#'); },
+         {false, false, false},
+         {path + ": larger than 64 KiB; the lines from line 1 on were ignored"}},
+        {"a FIFO",
+         [&] { mkfifo(path.c_str(), 0600); },
+         {false, false, false},
          {"cannot read " + path + ": not a file"}},
-        {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", path); }, {false, false, false},
+        {"a folder",
+         [&] { std::filesystem::create_directory(path); },
+         {false, false, false},
+         {"cannot read " + path + ": not a file"}},
+        {"a link to /dev/zero",
+         [&] { std::filesystem::create_symlink("/dev/zero", path); },
+         {false, false, false},
          {"cannot read " + path + ": not a file"}},
     };
     for (const Case& c : cases) {
@@ -161,7 +199,8 @@ TEST(SettingsFile, IsReadGuardedAndWhatCannotBeReadIsOneLine) {
         std::ofstream(path) << "hold = yes\n";
         chmod(path.c_str(), 0);
         HostOptions options;
-        EXPECT_EQ(readSettingsFile(path, options), std::vector<std::string>{"cannot read " + path + ": Permission denied"});
+        EXPECT_EQ(readSettingsFile(path, options),
+                  std::vector<std::string>{"cannot read " + path + ": Permission denied"});
         expectOptions(options, {false, false, false});
     }
     std::filesystem::remove_all(folder);

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "host/console_owner.h"
-#include "platform/font.h"
 #include "host/frame.h"
+#include "platform/font.h"
 #include "platform/palette.h"
 
 namespace {

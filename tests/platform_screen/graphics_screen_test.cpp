@@ -82,8 +82,15 @@ TEST_F(GraphicsScreen, PlotPixelRoundsToEvenAndIgnoresPointsOffTheScreen) {
     EXPECT_EQ(pixel(319, 0), 3);
 
     const ScreenSnapshot before = takeSnapshot();
-    for (auto [x, y] : {std::pair{320.0f, 0.0f}, {-1.0f, 5.0f}, {0.0f, 200.0f}, {0.0f, -0.6f}, {319.5f, 0.0f},
-                        {notANumber, 1.0f}, {1.0f, infinity}, {-infinity, 1.0f}, {1e30f, 1e30f}}) {
+    for (auto [x, y] : {std::pair{320.0f, 0.0f},
+                        {-1.0f, 5.0f},
+                        {0.0f, 200.0f},
+                        {0.0f, -0.6f},
+                        {319.5f, 0.0f},
+                        {notANumber, 1.0f},
+                        {1.0f, infinity},
+                        {-infinity, 1.0f},
+                        {1e30f, 1e30f}}) {
         plotPixel(x, y, 9);
         EXPECT_EQ(takeSnapshot(), before) << x << "," << y;
     }
@@ -105,10 +112,10 @@ TEST_F(GraphicsScreen, CaptureTakesTheRectangleFromEitherPairOfCorners) {
     EXPECT_EQ(forward[1], 0);
     EXPECT_EQ(forward[2], 10);
     EXPECT_EQ(forward[3], 0);
-    EXPECT_EQ(forward[4], 11);        // pixel (1, 1)
-    EXPECT_EQ(forward[4 + 9], 101);   // pixel (10, 1)
-    EXPECT_EQ(forward[4 + 10], 12);   // pixel (1, 2)
-    EXPECT_EQ(forward[103], 110);     // pixel (10, 10)
+    EXPECT_EQ(forward[4], 11);       // pixel (1, 1)
+    EXPECT_EQ(forward[4 + 9], 101);  // pixel (10, 1)
+    EXPECT_EQ(forward[4 + 10], 12);  // pixel (1, 2)
+    EXPECT_EQ(forward[103], 110);    // pixel (10, 10)
     for (std::size_t i = 104; i < forward.size(); ++i) ASSERT_EQ(forward[i], 0) << "byte " << i;
     EXPECT_EQ(takeSnapshot(), before);
 
@@ -191,8 +198,15 @@ TEST_F(GraphicsScreen, APictureMayTouchTheEdgesButNotCrossThem) {
     EXPECT_TRUE(areaShows(record, 310, 190));
     putImage(0, 0, record, PutMode::Copy);
     EXPECT_TRUE(areaShows(record, 0, 0));
-    for (auto [x, y] : {std::pair{311.0f, 190.0f}, {310.0f, 191.0f}, {-1.0f, 0.0f}, {0.0f, -1.0f}, {310.5f, 191.0f},
-                        {notANumber, 0.0f}, {0.0f, infinity}, {-1e30f, 0.0f}, {1e9f, 1e9f}}) {
+    for (auto [x, y] : {std::pair{311.0f, 190.0f},
+                        {310.0f, 191.0f},
+                        {-1.0f, 0.0f},
+                        {0.0f, -1.0f},
+                        {310.5f, 191.0f},
+                        {notANumber, 0.0f},
+                        {0.0f, infinity},
+                        {-1e30f, 0.0f},
+                        {1e9f, 1e9f}}) {
         EXPECT_ILLEGAL_FUNCTION_CALL(putImage(x, y, record, PutMode::Copy)) << x << "," << y;
     }
 }

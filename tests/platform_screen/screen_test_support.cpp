@@ -112,8 +112,7 @@ int runScreenTests(int argc, char** argv, StartScreen screen) {
 
     const ScreenSnapshot after = takeSnapshot();
     started = {textWidth(), cursorRow(), cursorColumn(), textColour(),
-               after.palette == before.palette && after.framebuffer == before.framebuffer &&
-                   after.text == before.text};
+               after.palette == before.palette && after.framebuffer == before.framebuffer && after.text == before.text};
     return RUN_ALL_TESTS();
 }
 

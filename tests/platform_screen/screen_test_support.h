@@ -73,13 +73,13 @@ void expectNothingChangedAtExit(std::span<const std::uint8_t> watched = {});
 
 // The report goes to standard output; the death test reads standard error.
 // `arming` runs in the child just before the failing statement.
-#define EXPECT_ILLEGAL_FUNCTION_CALL_WITH(arming, statement)                           \
-    EXPECT_EXIT(                                                                       \
-        {                                                                              \
-            dup2(2, 1);                                                                \
-            arming;                                                                    \
-            statement;                                                                 \
-        },                                                                             \
+#define EXPECT_ILLEGAL_FUNCTION_CALL_WITH(arming, statement) \
+    EXPECT_EXIT(                                             \
+        {                                                    \
+            dup2(2, 1);                                      \
+            arming;                                          \
+            statement;                                       \
+        },                                                   \
         ::testing::ExitedWithCode(0), "Illegal function call in module TEST     at address")
 
 #define EXPECT_ILLEGAL_FUNCTION_CALL(statement) \

@@ -176,7 +176,8 @@ TEST_F(TextScreen, TheOtherWidthStartsABlankScreenAndKeepsTheTextColour) {
         const std::uint32_t changes = console().changes.load();
         setTextWidth(width);
         EXPECT_EQ(textWidth(), width);
-        EXPECT_EQ(console().mode.load(), static_cast<std::uint32_t>(width == 40 ? DisplayMode::Text40 : DisplayMode::Text80));
+        EXPECT_EQ(console().mode.load(),
+                  static_cast<std::uint32_t>(width == 40 ? DisplayMode::Text40 : DisplayMode::Text80));
         EXPECT_EQ(textRow(1, 1, 4), "    ");
         EXPECT_EQ(cursorRow(), 1);
         EXPECT_EQ(cursorColumn(), 1);
@@ -256,13 +257,13 @@ TEST(TextScreenStart, AProgramTakesTheCursorOnlyWhenItLiesOnTheScreen) {
         int status;
         const char* said;
     };
-    for (const StartCase& c : {StartCase{DisplayMode::Text80, 25, 81, 0, "started at 25,81"},
-                               StartCase{DisplayMode::Text40, 3, 41, 0, "started at 3,41"},
-                               StartCase{DisplayMode::Graphics, 99, 99, 0, "started at 1,1"},
-                               StartCase{DisplayMode::Text40, 3, 42, 1, "corrupt: the cursor at row 3, column 42"},
-                               StartCase{DisplayMode::Text80, 26, 1, 1, "corrupt: the cursor at row 26, column 1"},
-                               StartCase{DisplayMode::Text80, 0, 5, 1, "corrupt"},
-                               StartCase{DisplayMode::Text80, 5, 0, 1, "corrupt"}}) {
+    for (const StartCase& c :
+         {StartCase{DisplayMode::Text80, 25, 81, 0, "started at 25,81"},
+          StartCase{DisplayMode::Text40, 3, 41, 0, "started at 3,41"},
+          StartCase{DisplayMode::Graphics, 99, 99, 0, "started at 1,1"},
+          StartCase{DisplayMode::Text40, 3, 42, 1, "corrupt: the cursor at row 3, column 42"},
+          StartCase{DisplayMode::Text80, 26, 1, 1, "corrupt: the cursor at row 26, column 1"},
+          StartCase{DisplayMode::Text80, 0, 5, 1, "corrupt"}, StartCase{DisplayMode::Text80, 5, 0, 1, "corrupt"}}) {
         auto made = HostConsole::create();
         ASSERT_TRUE(made) << made.error();
         made->memory().mode = static_cast<std::uint32_t>(c.mode);

@@ -13,7 +13,8 @@ namespace {
 class Interpreter : public testing::Test {
 protected:
     void SetUp() override {
-        for (const char* folder : {"/bin", "/path", "/here", "/bin/DIR"}) std::filesystem::create_directory(root + folder);
+        for (const char* folder : {"/bin", "/path", "/here", "/bin/DIR"})
+            std::filesystem::create_directory(root + folder);
         std::filesystem::copy_file(programPath("COMMAND.COM"), root + "/bin/COMMAND.COM");
         script("/bin/NAME", "bin");
         script("/path/NAME", "path");
@@ -31,7 +32,8 @@ protected:
         result.arguments = {root + "/bin/COMMAND.COM"};
         result.arguments.insert(result.arguments.end(), arguments.begin(), arguments.end());
         // Relative and empty entries would mean the current folder: never looked in.
-        result.environment = outsideAnyConsole({"COMSPEC", "GLT_DISPLAY=none", "PATH=.:here::" + root + "/path:/usr/bin:/bin"});
+        result.environment =
+            outsideAnyConsole({"COMSPEC", "GLT_DISPLAY=none", "PATH=.:here::" + root + "/path:/usr/bin:/bin"});
         result.workingFolder = root;
         return result;
     }
@@ -45,8 +47,11 @@ TEST_F(Interpreter, RunsTheNamedProgramWithItsArguments) {
         const char* argument;
         const char* output;
     };
-    for (Case c : {Case{"/C NAME.exe", "bin "}, {"/C NAME", "bin "}, {"/C NAME.EXE one  two", "bin one two"},
-                   {"/c NAME", "bin "}, {"/C   OTHER.Exe\tx", "other x"},
+    for (Case c : {Case{"/C NAME.exe", "bin "},
+                   {"/C NAME", "bin "},
+                   {"/C NAME.EXE one  two", "bin one two"},
+                   {"/c NAME", "bin "},
+                   {"/C   OTHER.Exe\tx", "other x"},
                    {"/C NAME $(touch made) ; touch made", "bin $(touch made) ; touch made"}}) {
         SCOPED_TRACE(c.argument);
         ProcessOutcome outcome = runProcess(setup({c.argument}));

@@ -3,8 +3,8 @@
 #include <set>
 #include <string>
 
-#include "platform/keyboard.h"
 #include "host/typing.h"
+#include "platform/keyboard.h"
 
 namespace {
 
@@ -58,14 +58,14 @@ TEST(KeyTable, ExtendedKeysGiveTextExactlyForTheListedScanCodes) {
     auto add = [&listed](int first, int last) {
         for (int scan = first; scan <= last; ++scan) listed.insert(scan);
     };
-    add(59, 68);                                     // F1-F10
-    add(133, 134);                                   // F11, F12
+    add(59, 68);                                                                // F1-F10
+    add(133, 134);                                                              // F11, F12
     for (int scan : {71, 72, 73, 75, 77, 79, 80, 81, 82, 83}) add(scan, scan);  // cursor, editing
-    add(15, 15);                                     // Shift-Tab
-    add(16, 25), add(30, 38), add(44, 50);           // Alt letters
-    add(120, 129);                                   // Alt top-row digits
-    add(84, 93), add(94, 103), add(104, 113);        // Shift, Ctrl, Alt with F1-F10
-    for (int scan : {115, 116, 117, 118, 119, 132}) add(scan, scan);  // Ctrl cursor keys
+    add(15, 15);                                                                // Shift-Tab
+    add(16, 25), add(30, 38), add(44, 50);                                      // Alt letters
+    add(120, 129);                                                              // Alt top-row digits
+    add(84, 93), add(94, 103), add(104, 113);                                   // Shift, Ctrl, Alt with F1-F10
+    for (int scan : {115, 116, 117, 118, 119, 132}) add(scan, scan);            // Ctrl cursor keys
     for (int scan = 0; scan < 256; ++scan) {
         SCOPED_TRACE(scan);
         auto text = translateKey({static_cast<std::uint8_t>(scan), 0});
@@ -90,9 +90,23 @@ TEST(KeyTable, EveryTypedCharacterComesBackAsItself) {
         char character;
         std::uint8_t scan;
     };
-    for (Scan s : {Scan{'1', 0x02}, {'!', 0x02}, {'0', 0x0B}, {'=', 0x0D}, {'q', 0x10}, {'P', 0x19},
-                   {'a', 0x1E}, {'A', 0x1E}, {'l', 0x26}, {'\'', 0x28}, {'`', 0x29}, {'\\', 0x2B},
-                   {'z', 0x2C}, {'m', 0x32}, {'/', 0x35}, {'?', 0x35}, {' ', 0x39}}) {
+    for (Scan s : {Scan{'1', 0x02},
+                   {'!', 0x02},
+                   {'0', 0x0B},
+                   {'=', 0x0D},
+                   {'q', 0x10},
+                   {'P', 0x19},
+                   {'a', 0x1E},
+                   {'A', 0x1E},
+                   {'l', 0x26},
+                   {'\'', 0x28},
+                   {'`', 0x29},
+                   {'\\', 0x2B},
+                   {'z', 0x2C},
+                   {'m', 0x32},
+                   {'/', 0x35},
+                   {'?', 0x35},
+                   {' ', 0x39}}) {
         EXPECT_EQ(keyForCharacter(static_cast<unsigned char>(s.character))->scan, s.scan) << s.character;
     }
 }
@@ -103,20 +117,20 @@ TEST(KeyNames, NamesBecomeTheEntriesOfAPcKeyboard) {
         std::optional<KeyEntry> entry;
     };
     const Named rows[] = {
-        {"Esc", KeyEntry{0x01, 27}},      {"Enter", KeyEntry{0x1C, 13}},
-        {"F12", KeyEntry{134, 0}},        {"Ctrl-Break", KeyEntry{0, 0}},
-        {"Ctrl-A", KeyEntry{0x1E, 1}},    {"Ctrl-C", KeyEntry{0x2E, 3}},
-        {"Ctrl-Z", KeyEntry{0x2C, 26}},   {"Alt-A", KeyEntry{30, 0}},
-        {"Alt-M", KeyEntry{50, 0}},       {"Alt-1", KeyEntry{120, 0}},
-        {"Alt-9", KeyEntry{128, 0}},      {"Alt-0", KeyEntry{129, 0}},
-        {"Shift-F1", KeyEntry{84, 0}},    {"Shift-F10", KeyEntry{93, 0}},
-        {"Ctrl-F1", KeyEntry{94, 0}},     {"Ctrl-F10", KeyEntry{103, 0}},
-        {"Alt-F1", KeyEntry{104, 0}},     {"Alt-F10", KeyEntry{113, 0}},
-        {"Ctrl-PgUp", KeyEntry{132, 0}},  {"Shift", std::nullopt},
-        {"F13", std::nullopt},            {"Ctrl-F11", std::nullopt},
-        {"Ctrl-", std::nullopt},          {"Ctrl-1", std::nullopt},
-        {"Alt-AB", std::nullopt},         {"Alt--", std::nullopt},
-        {"esc", std::nullopt},            {"", std::nullopt},
+        {"Esc", KeyEntry{0x01, 27}},     {"Enter", KeyEntry{0x1C, 13}},
+        {"F12", KeyEntry{134, 0}},       {"Ctrl-Break", KeyEntry{0, 0}},
+        {"Ctrl-A", KeyEntry{0x1E, 1}},   {"Ctrl-C", KeyEntry{0x2E, 3}},
+        {"Ctrl-Z", KeyEntry{0x2C, 26}},  {"Alt-A", KeyEntry{30, 0}},
+        {"Alt-M", KeyEntry{50, 0}},      {"Alt-1", KeyEntry{120, 0}},
+        {"Alt-9", KeyEntry{128, 0}},     {"Alt-0", KeyEntry{129, 0}},
+        {"Shift-F1", KeyEntry{84, 0}},   {"Shift-F10", KeyEntry{93, 0}},
+        {"Ctrl-F1", KeyEntry{94, 0}},    {"Ctrl-F10", KeyEntry{103, 0}},
+        {"Alt-F1", KeyEntry{104, 0}},    {"Alt-F10", KeyEntry{113, 0}},
+        {"Ctrl-PgUp", KeyEntry{132, 0}}, {"Shift", std::nullopt},
+        {"F13", std::nullopt},           {"Ctrl-F11", std::nullopt},
+        {"Ctrl-", std::nullopt},         {"Ctrl-1", std::nullopt},
+        {"Alt-AB", std::nullopt},        {"Alt--", std::nullopt},
+        {"esc", std::nullopt},           {"", std::nullopt},
     };
     for (const Named& row : rows) {
         EXPECT_EQ(keyForName(row.name), row.entry) << row.name;

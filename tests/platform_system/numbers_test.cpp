@@ -13,9 +13,19 @@ TEST(RoundToInteger, RoundsHalfwayValuesToEven) {
         float value;
         std::int16_t expected;
     };
-    for (Case c : {Case{2.5f, 2}, {3.5f, 4}, {-2.5f, -2}, {-0.5f, 0}, {0.5f, 0}, {1.5f, 2},
-                   {2.4999998f, 2}, {-3.5f, -4}, {32767.4f, 32767}, {32766.5f, 32766},
-                   {-32768.0f, -32768}, {-32768.5f, -32768}, {1e-30f, 0}}) {
+    for (Case c : {Case{2.5f, 2},
+                   {3.5f, 4},
+                   {-2.5f, -2},
+                   {-0.5f, 0},
+                   {0.5f, 0},
+                   {1.5f, 2},
+                   {2.4999998f, 2},
+                   {-3.5f, -4},
+                   {32767.4f, 32767},
+                   {32766.5f, 32766},
+                   {-32768.0f, -32768},
+                   {-32768.5f, -32768},
+                   {1e-30f, 0}}) {
         EXPECT_EQ(roundToInteger(c.value), c.expected) << c.value;
     }
 }
@@ -25,8 +35,19 @@ TEST(PauseTicks, EighteenTicksASecondAndTheFifthsRounded) {
         std::int32_t seconds;
         std::int64_t ticks;
     };
-    for (Case c : {Case{1, 18}, {2, 36}, {3, 55}, {4, 73}, {5, 91}, {7, 127}, {8, 146},
-                   {131071, 2385492}, {0, 0}, {-1, 0}, {131072, 0}, {INT32_MIN, 0}, {INT32_MAX, 0}}) {
+    for (Case c : {Case{1, 18},
+                   {2, 36},
+                   {3, 55},
+                   {4, 73},
+                   {5, 91},
+                   {7, 127},
+                   {8, 146},
+                   {131071, 2385492},
+                   {0, 0},
+                   {-1, 0},
+                   {131072, 0},
+                   {INT32_MIN, 0},
+                   {INT32_MAX, 0}}) {
         EXPECT_EQ(pauseTicks(c.seconds), c.ticks) << c.seconds;
     }
 }
@@ -55,7 +76,8 @@ TEST(ErrorReport, OneLineInTheFixedForm) {
 
     EXPECT_EQ(errorReport(RunTimeError::IllegalFunctionCall, "GLT2    ", first),
               "\r\nIllegal function call in module GLT2     at address " + location + "\r\n");
-    EXPECT_EQ(errorReport(RunTimeError::Overflow, "Intro", first), "\r\nOverflow in module Intro    at address " + location + "\r\n");
+    EXPECT_EQ(errorReport(RunTimeError::Overflow, "Intro", first),
+              "\r\nOverflow in module Intro    at address " + location + "\r\n");
 }
 
 }  // namespace

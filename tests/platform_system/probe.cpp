@@ -41,8 +41,8 @@
 #include <thread>
 #include <utility>
 
-#include "platform/system.h"
 #include "host/typing.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -259,8 +259,7 @@ void measureLatency(const std::string& argument) {
         typedAt = Clock::now().time_since_epoch().count();
         typeText("k");
     });
-    while (pollKey().empty()) {
-    }
+    while (pollKey().empty()) {}
     auto arrived = Clock::now().time_since_epoch().count();
     typist.join();
     say(std::to_string((arrived - typedAt.load()) / 1000));

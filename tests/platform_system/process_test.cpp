@@ -48,8 +48,7 @@ std::string reportPattern(const std::string& message) {
 
 // What the probe printed before a report, and whether the report is exactly one
 // well-formed line of the message (and nothing else follows it).
-void expectReport(const ProcessOutcome& outcome, const std::string& message,
-                  const std::vector<std::string>& before) {
+void expectReport(const ProcessOutcome& outcome, const std::string& message, const std::vector<std::string>& before) {
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     std::size_t start = outcome.out.find("\r\n");
     ASSERT_NE(start, std::string::npos) << outcome.out;
@@ -100,7 +99,7 @@ TEST(RunTimeError, RedirectedOutputGetsTheReportAndNoPrompt) {
     for (const char* number : {"5", "9", "3"}) {
         SCOPED_TRACE(number);
         ProcessOutcome outcome = runProbe({"pid", std::string("error:") + number, "pid"});
-        std::string message = number == std::string("5") ? "Illegal function call"
+        std::string message = number == std::string("5")   ? "Illegal function call"
                               : number == std::string("9") ? "Subscript out of range"
                                                            : "Unprintable error";
         ASSERT_FALSE(lines(outcome.out).empty());
@@ -128,8 +127,7 @@ TEST(PollKey, AParentLeavesTheRestOfItsInputToTheChild) {
         setup.input = input;
         ProcessOutcome outcome = runProcess(setup);
         EXPECT_EQ(outcome.status, 0);
-        EXPECT_EQ(lines(outcome.out),
-                  (std::vector<std::string>{"61", "62", "63", "returned", "64", "65", "66"}));
+        EXPECT_EQ(lines(outcome.out), (std::vector<std::string>{"61", "62", "63", "returned", "64", "65", "66"}));
     }
 }
 
@@ -143,12 +141,11 @@ TEST(PollKey, WithoutPreparedInputKeysComeFromTheConsole) {
 }
 
 TEST(PollKey, TakesConsoleKeysOneAPollAndSkipsKeysWithoutText) {
-    ProcessOutcome outcome = runProbe({"poll:1", "push:wW", "key:Up", "poll:4", "key:Ctrl-Break",
-                                       "poll:1", "key:Ctrl-Break", "key:F11", "key:Ctrl-C", "poll:2",
-                                       "key:Ctrl-Break", "key:Ctrl-Break", "push:s", "poll:1"});
+    ProcessOutcome outcome =
+        runProbe({"poll:1", "push:wW", "key:Up", "poll:4", "key:Ctrl-Break", "poll:1", "key:Ctrl-Break", "key:F11",
+                  "key:Ctrl-C", "poll:2", "key:Ctrl-Break", "key:Ctrl-Break", "push:s", "poll:1"});
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(lines(outcome.out), (std::vector<std::string>{"-", "77", "57", "00 48", "-", "-",
-                                                               "00 85", "03", "73"}));
+    EXPECT_EQ(lines(outcome.out), (std::vector<std::string>{"-", "77", "57", "00 48", "-", "-", "00 85", "03", "73"}));
 }
 
 TEST(PollKey, KeysTheChildLeftAreTheParents) {
@@ -288,7 +285,8 @@ TEST(Shutdown, EndsPollsPausesAndTheWaitForAChild) {
 TEST(RunProgramAndWait, InterpreterProblemsAreIllegalFunctionCalls) {
     const TempFolder folder;
     writeFile(folder.file("plain"), "not a program");
-    for (std::string comspec : {std::string("/nonexistent/COMMAND.COM"), folder.path(), folder.file("plain"), std::string()}) {
+    for (std::string comspec :
+         {std::string("/nonexistent/COMMAND.COM"), folder.path(), folder.file("plain"), std::string()}) {
         SCOPED_TRACE(comspec);
         ProcessSetup setup = probeSetup({"run:GLT2.exe"});
         setup.environment.push_back("COMSPEC=" + comspec);
@@ -356,7 +354,8 @@ TEST(StartProgram, WithoutAConsoleBecomesTheWindow) {
     setup.arguments[0] = folder.file("system-probe");
     setup.environment.push_back("GLT_DISPLAY");
     Process windowed = startProcess(setup);
-    EXPECT_EQ(windowed.finish().out, "window " + std::to_string(windowed.pid()) + " " + folder.file("system-probe") + "\n");
+    EXPECT_EQ(windowed.finish().out,
+              "window " + std::to_string(windowed.pid()) + " " + folder.file("system-probe") + "\n");
 
     setup.environment.push_back("GLT_DISPLAY=none");
     Process headless = startProcess(setup);
@@ -448,7 +447,8 @@ TEST_P(PersonAtTheConsole, IsAskedForAKey) {
     terminal.makeRaw();
     // Standard output is the terminal and standard input /dev/null: both count
     // as the console.
-    ProcessSetup setup = probeSetup({std::string("run:system-probe push:ab ") + GetParam() + ":400:z error:9", "poll:2", "row:2", "row:4"});
+    ProcessSetup setup = probeSetup(
+        {std::string("run:system-probe push:ab ") + GetParam() + ":400:z error:9", "poll:2", "row:2", "row:4"});
     setup.outputFile = terminal.path();
     auto start = std::chrono::steady_clock::now();
     Process probe = startProcess(setup);
@@ -460,11 +460,11 @@ TEST_P(PersonAtTheConsole, IsAskedForAKey) {
     EXPECT_EQ(status, 0);
     EXPECT_GE(elapsed, std::chrono::milliseconds(400));
     // The report and the prompt also appear on the game's screen, from the cursor.
-    std::string shown = "\nSubscript out of range in module Probe    at address [0-9A-F]{4}:[0-9A-F]{4}"
-                        "\nHit any key to return to system\n";
+    std::string shown =
+        "\nSubscript out of range in module Probe    at address [0-9A-F]{4}:[0-9A-F]{4}"
+        "\nHit any key to return to system\n";
     EXPECT_TRUE(std::regex_match(seen, std::regex(reportPattern("Subscript out of range") +
-                                                  "\r\nHit any key to return to system\r\nreturned\n-\n-" +
-                                                  shown)))
+                                                  "\r\nHit any key to return to system\r\nreturned\n-\n-" + shown)))
         << testing::PrintToString(seen);
 }
 

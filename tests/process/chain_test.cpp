@@ -21,11 +21,10 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 const std::string timeout = "10";
-const std::regex errorFiveReport(
-    "\r\nIllegal function call in module TPARENT  at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
+const std::regex errorFiveReport("\r\nIllegal function call in module TPARENT  at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
 
 ProcessOutcome runParent(const std::vector<std::string>& steps, const EnvironmentChanges& environment,
-                     const std::vector<std::string>& options = {}) {
+                         const std::vector<std::string>& options = {}) {
     std::vector<std::string> arguments = options;
     arguments.insert(arguments.end(), {"--timeout", timeout, processProgram("TPARENT")});
     arguments.insert(arguments.end(), steps.begin(), steps.end());
@@ -34,9 +33,9 @@ ProcessOutcome runParent(const std::vector<std::string>& steps, const Environmen
 
 TEST(Chain, AChildDrawsOnTheScreenItsParentShows) {
     TempFolder folder;
-    ProcessOutcome run = runParent({"idle", "dump:" + folder.file("screen.json"), "png:" + folder.file("screen.png"),
-                                "keys:{Esc}", "exit"},
-                               {"TPARENT_GRAPHICS=1"});
+    ProcessOutcome run = runParent(
+        {"idle", "dump:" + folder.file("screen.json"), "png:" + folder.file("screen.png"), "keys:{Esc}", "exit"},
+        {"TPARENT_GRAPHICS=1"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "parent runs TCHILD\nparent back\nparent key 1B\n");
 
@@ -63,7 +62,6 @@ struct CommandCase {
 };
 void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.name; }
 
-
 class ChainCommand : public ::testing::TestWithParam<CommandCase> {};
 
 // The Esc is typed at once; a parent that goes on takes it after the command.
@@ -86,12 +84,11 @@ TEST_P(ChainCommand, EitherGoesOnOrReportsErrorFiveWithoutAPrompt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChainCommand,
-    ::testing::Values(
-        CommandCase{"MissingProgram", {"TPARENT_COMMAND=NOSUCH.exe"}, false},
-        CommandCase{"CommandOf124", {"TPARENT_COMMAND=" + std::string(124, 'X')}, false},
-        CommandCase{"CommandOf125", {"TPARENT_COMMAND=" + std::string(125, 'X')}, true},
-        CommandCase{"ComspecNamesNoFile", {"COMSPEC=/nonexistent/COMMAND.COM"}, true},
-        CommandCase{"ComspecNamesAFolder", {"COMSPEC=/"}, true}),
+    ::testing::Values(CommandCase{"MissingProgram", {"TPARENT_COMMAND=NOSUCH.exe"}, false},
+                      CommandCase{"CommandOf124", {"TPARENT_COMMAND=" + std::string(124, 'X')}, false},
+                      CommandCase{"CommandOf125", {"TPARENT_COMMAND=" + std::string(125, 'X')}, true},
+                      CommandCase{"ComspecNamesNoFile", {"COMSPEC=/nonexistent/COMMAND.COM"}, true},
+                      CommandCase{"ComspecNamesAFolder", {"COMSPEC=/"}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct InputCase {
@@ -101,7 +98,6 @@ struct InputCase {
 };
 void PrintTo(const InputCase& c, std::ostream* out) { *out << c.name; }
 
-
 class ChainInput : public ::testing::TestWithParam<InputCase> {};
 
 TEST_P(ChainInput, FileBytesArePolledOneByOneAndItsEndEndsTheProgram) {
@@ -109,8 +105,8 @@ TEST_P(ChainInput, FileBytesArePolledOneByOneAndItsEndEndsTheProgram) {
     TempFolder folder;
     writeFile(folder.file("input"), c.bytes);
     // No steps but exit: only the input can end the program in time.
-    ProcessOutcome run = runConsole({"--stdin", folder.file("input"), "--timeout", timeout,
-                                 processProgram("TECHO"), "exit"});
+    ProcessOutcome run =
+        runConsole({"--stdin", folder.file("input"), "--timeout", timeout, processProgram("TECHO"), "exit"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, c.out);
 }
@@ -121,7 +117,10 @@ INSTANTIATE_TEST_SUITE_P(
                       InputCase{"Text", "wasd", "echo key 77\necho key 61\necho key 73\necho key 64\n"},
                       InputCase{"Binary", std::string("\0\xFF\r\n\x1A\x03", 6),
                                 "echo key 00\necho key FF\necho key 0D\necho key 0A\necho key 1A\necho key 03\n"},
-                      InputCase{"StopsAtEsc", "a\x1b" "b", "echo key 61\necho key 1B\n"}),
+                      InputCase{"StopsAtEsc",
+                                "a\x1b"
+                                "b",
+                                "echo key 61\necho key 1B\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 bool noneLeft(const std::string& mark) {
@@ -182,7 +181,6 @@ struct TimeoutCase {
 };
 void PrintTo(const TimeoutCase& c, std::ostream* out) { *out << c.name; }
 
-
 class ChainTimeout : public ::testing::TestWithParam<TimeoutCase> {};
 
 TEST_P(ChainTimeout, EndsEveryProgramEvenOneDeafToTheConsole) {
@@ -198,10 +196,10 @@ TEST_P(ChainTimeout, EndsEveryProgramEvenOneDeafToTheConsole) {
     EXPECT_TRUE(noneLeft(mark));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ChainTimeout,
-    ::testing::Values(TimeoutCase{"ChildHangs", "TPARENT", {"exit"}},
-                      TimeoutCase{"RingStaysFull", "TCHILD", {"keys:" + std::string(20, 'k'), "exit"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ChainTimeout,
+                         ::testing::Values(TimeoutCase{"ChildHangs", "TPARENT", {"exit"}},
+                                           TimeoutCase{
+                                               "RingStaysFull", "TCHILD", {"keys:" + std::string(20, 'k'), "exit"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

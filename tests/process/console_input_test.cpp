@@ -14,11 +14,11 @@
 #include <ostream>
 #include <string>
 
+#include "host/console_owner.h"
+#include "host/typing.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "process_programs.h"
-#include "host/typing.h"
-#include "host/console_owner.h"
 
 namespace {
 
@@ -83,7 +83,6 @@ struct BadConsoleCase {
 };
 void PrintTo(const BadConsoleCase& c, std::ostream* out) { *out << c.name; }
 
-
 class BadConsoleFile : public ::testing::TestWithParam<BadConsoleCase> {};
 
 TEST_P(BadConsoleFile, IsOneLineAndStatusOne) {
@@ -117,17 +116,13 @@ INSTANTIATE_TEST_SUITE_P(
                            return consoleLikeMemfd(sizeof(ConsoleMemory), true,
                                                    [](ConsoleMemory& m) { m.version = consoleVersion + 1; });
                        }},
-        BadConsoleCase{"SizeFieldWrong",
-                       [] {
-                           return consoleLikeMemfd(sizeof(ConsoleMemory), true,
-                                                   [](ConsoleMemory& m) { m.size = 1; });
-                       }},
+        BadConsoleCase{
+            "SizeFieldWrong",
+            [] { return consoleLikeMemfd(sizeof(ConsoleMemory), true, [](ConsoleMemory& m) { m.size = 1; }); }},
         // Valid as a file, but its bytes make no sense once read.
-        BadConsoleCase{"ModeOutOfRange",
-                       [] {
-                           return consoleLikeMemfd(sizeof(ConsoleMemory), true,
-                                                   [](ConsoleMemory& m) { m.mode.store(77); });
-                       }},
+        BadConsoleCase{
+            "ModeOutOfRange",
+            [] { return consoleLikeMemfd(sizeof(ConsoleMemory), true, [](ConsoleMemory& m) { m.mode.store(77); }); }},
         BadConsoleCase{"RingPositionsApart",
                        [] {
                            return consoleLikeMemfd(sizeof(ConsoleMemory), true, [](ConsoleMemory& m) {

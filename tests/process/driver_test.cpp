@@ -52,9 +52,8 @@ TEST(DriverDump, GraphicsCellsReadAsGlyphsBlanksOrUnknown) {
     EXPECT_EQ(dump.colour[0][2], 0);
     // Two colours; one pixel of one colour that is no glyph; a filled cell.
     EXPECT_EQ(dump.text[1].substr(0, 4), "??? ");
-    EXPECT_EQ(dump.colour[1], (std::vector<int>{-1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                0,  0,  0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                0,  0,  0,  0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(dump.colour[1], (std::vector<int>{-1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                0,  0,  0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     // A quote and a backslash survive the JSON escapes.
     EXPECT_EQ(dump.text[2].substr(0, 3), "\"\\ ");
     EXPECT_EQ(dump.colour[2][0], 7);
@@ -67,7 +66,6 @@ struct TextScreenCase {
     int pngWidth;
 };
 void PrintTo(const TextScreenCase& c, std::ostream* out) { *out << c.mode; }
-
 
 class DriverTextScreen : public ::testing::TestWithParam<TextScreenCase> {};
 
@@ -122,8 +120,7 @@ TEST_P(DriverTextScreen, PngShowsTheRenderedCellsWithBlinkOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, DriverTextScreen,
-                         ::testing::Values(TextScreenCase{"text80", 80, 640},
-                                           TextScreenCase{"text40", 40, 320}),
+                         ::testing::Values(TextScreenCase{"text80", 80, 640}, TextScreenCase{"text40", 40, 320}),
                          [](const auto& info) { return std::string(info.param.mode); });
 
 TEST(DriverPng, GraphicsScreenIsIndexedWithTheConsolePalette) {
@@ -139,8 +136,8 @@ TEST(DriverPng, GraphicsScreenIsIndexedWithTheConsolePalette) {
     ASSERT_EQ(png.palette.size(), 256u);
     for (std::size_t i = 0; i < 256; ++i) {
         const auto& v = defaultPalette[i];
-        EXPECT_EQ(png.palette[i], (std::array<std::uint8_t, 3>{scaleIntensity(v[0]), scaleIntensity(v[1]),
-                                                               scaleIntensity(v[2])}))
+        EXPECT_EQ(png.palette[i],
+                  (std::array<std::uint8_t, 3>{scaleIntensity(v[0]), scaleIntensity(v[1]), scaleIntensity(v[2])}))
             << "entry " << i;
     }
     EXPECT_EQ(png.palette[14], (std::array<std::uint8_t, 3>{255, 255, 85}));
@@ -176,9 +173,9 @@ TEST_P(DriverFreshConsole, StartsBlankWithTheCursorHome) {
     const FreshCase& c = GetParam();
     TempFolder folder;
     std::vector<std::string> arguments = c.options;
-    arguments.insert(arguments.end(), {"--timeout", timeout, processProgram("TECHO"), "idle",
-                                       "dump:" + folder.file("screen.json"), "png:" + folder.file("screen.png"),
-                                       "close"});
+    arguments.insert(arguments.end(),
+                     {"--timeout", timeout, processProgram("TECHO"), "idle", "dump:" + folder.file("screen.json"),
+                      "png:" + folder.file("screen.png"), "close"});
     ProcessOutcome run = runConsole(arguments);
     ASSERT_EQ(run.status, 0) << run.err;
     ScreenDump dump = readDump(folder.file("screen.json"));
@@ -209,9 +206,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, DriverFreshConsole,
 TEST(DriverKeys, TextAndNamedKeysArriveInOrderEvenPastAFullRing) {
     // 15 keys and more: the driver waits for room instead of dropping any.
     ProcessOutcome run = runConsole({"--timeout", timeout, processProgram("TECHO"),
-                                 "keys:a{{Z~ }{Enter}{Tab}{Backspace}{Up}{F1}{F12}{Ctrl-C}"
-                                 "{Ctrl-Break}{Del}{Home}{PgDn}{Esc}",
-                                 "exit"});
+                                     "keys:a{{Z~ }{Enter}{Tab}{Backspace}{Up}{F1}{F12}{Ctrl-C}"
+                                     "{Ctrl-Break}{Del}{Home}{PgDn}{Esc}",
+                                     "exit"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
               "echo key 61\necho key 7B\necho key 5A\necho key 7E\necho key 20\necho key 7D\n"
@@ -223,8 +220,8 @@ TEST(DriverKeys, TextAndNamedKeysArriveInOrderEvenPastAFullRing) {
 TEST(DriverKeys, ShiftAlonePressesAKeyButLeavesNoEntry) {
     // The pause ends only on a press that comes while it runs: half a second
     // gives TPAUSE ample time to get there after the "p".
-    ProcessOutcome run = runConsole(
-        {"--timeout", timeout, processProgram("TPAUSE"), "keys:p", "sleep:500", "keys:{Shift}", "exit"});
+    ProcessOutcome run =
+        runConsole({"--timeout", timeout, processProgram("TPAUSE"), "keys:p", "sleep:500", "keys:{Shift}", "exit"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "presses 2 waiting 0\n");
 }
@@ -248,8 +245,8 @@ TEST(DriverSteps, IdleAndExitReturnOnceTheProgramHasEnded) {
 
 TEST(DriverSteps, StepsLeftAfterTheEndStillSaveTheLastScreen) {
     TempFolder folder;
-    ProcessOutcome run = runConsole({"--graphics", "--timeout", timeout, processProgram("TCHILD"), "exit",
-                                 "keys:abc", "dump:" + folder.file("after.json")});
+    ProcessOutcome run = runConsole({"--graphics", "--timeout", timeout, processProgram("TCHILD"), "exit", "keys:abc",
+                                     "dump:" + folder.file("after.json")});
     EXPECT_EQ(run.status, 0) << run.err;
     ScreenDump dump = readDump(folder.file("after.json"));
     EXPECT_EQ(dump.mode, "graphics");
@@ -265,8 +262,7 @@ TEST(DriverStatus, TimeoutEndsTheProgramAndSaysSo) {
 }
 
 TEST(DriverStatus, SignalEndGivesOneHundredTwentyEightPlusTheSignal) {
-    ProcessOutcome run = runConsole({"--timeout", timeout, processProgram("TCHILD"), "exit"},
-                                {"TCHILD_ACTION=abort"});
+    ProcessOutcome run = runConsole({"--timeout", timeout, processProgram("TCHILD"), "exit"}, {"TCHILD_ACTION=abort"});
     EXPECT_EQ(run.status, 128 + SIGABRT);
 }
 
@@ -278,7 +274,7 @@ TEST(DriverStatus, AProgramThatCannotStartIsOneLine) {
 
 TEST(DriverStatus, AFileThatCannotBeWrittenFailsTheRun) {
     ProcessOutcome run = runConsole({"--timeout", timeout, processProgram("TECHO"), "idle",
-                                 "dump:/nonexistent/folder/screen.json", "keys:{Esc}", "exit"});
+                                     "dump:/nonexistent/folder/screen.json", "keys:{Esc}", "exit"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("cannot write /nonexistent/folder/screen.json"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");  // ended before the Esc step
@@ -299,30 +295,31 @@ TEST_P(DriverBadArguments, AreOneUsageLineAndStartNothing) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(run.err.starts_with("glt-console: ")) << run.err;
-    EXPECT_NE(run.err.find("usage: glt-console [--graphics] [--hold] [--arrows] [--stdin FILE] [--timeout SECONDS] PROGRAM STEP..."),
-              std::string::npos);
+    EXPECT_NE(
+        run.err.find(
+            "usage: glt-console [--graphics] [--hold] [--arrows] [--stdin FILE] [--timeout SECONDS] PROGRAM STEP..."),
+        std::string::npos);
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
 }
 
 const std::string missing = "/nonexistent/program";
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DriverBadArguments,
-    ::testing::Values(BadArguments{"NoArguments", {}}, BadArguments{"NoProgram", {"--graphics"}},
-                      BadArguments{"UnknownOption", {"--bogus", missing}},
-                      BadArguments{"TimeoutWithoutSeconds", {"--timeout"}},
-                      BadArguments{"TimeoutOfZero", {"--timeout", "0", missing}},
-                      BadArguments{"TimeoutBelowZero", {"--timeout", "-1", missing}},
-                      BadArguments{"TimeoutInWords", {"--timeout", "soon", missing}},
-                      BadArguments{"StdinMissing", {"--stdin", "/nonexistent/input", missing}},
-                      BadArguments{"UnknownKeyName", {missing, "exit", "keys:{Foo}"}},
-                      BadArguments{"KeyNameNotClosed", {missing, "keys:{Esc"}},
-                      BadArguments{"ControlCharacterInKeys", {missing, "keys:tab\there"}},
-                      BadArguments{"KeysNotUtf8", {missing, "keys:\xE9"}},
-                      BadArguments{"SleepInWords", {missing, "sleep:ten"}},
-                      BadArguments{"SleepBelowZero", {missing, "sleep:-5"}},
-                      BadArguments{"PngWithoutFile", {missing, "png:"}},
-                      BadArguments{"DumpWithoutFile", {missing, "dump:"}},
-                      BadArguments{"UnknownStep", {missing, "dance"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DriverBadArguments,
+                         ::testing::Values(BadArguments{"NoArguments", {}}, BadArguments{"NoProgram", {"--graphics"}},
+                                           BadArguments{"UnknownOption", {"--bogus", missing}},
+                                           BadArguments{"TimeoutWithoutSeconds", {"--timeout"}},
+                                           BadArguments{"TimeoutOfZero", {"--timeout", "0", missing}},
+                                           BadArguments{"TimeoutBelowZero", {"--timeout", "-1", missing}},
+                                           BadArguments{"TimeoutInWords", {"--timeout", "soon", missing}},
+                                           BadArguments{"StdinMissing", {"--stdin", "/nonexistent/input", missing}},
+                                           BadArguments{"UnknownKeyName", {missing, "exit", "keys:{Foo}"}},
+                                           BadArguments{"KeyNameNotClosed", {missing, "keys:{Esc"}},
+                                           BadArguments{"ControlCharacterInKeys", {missing, "keys:tab\there"}},
+                                           BadArguments{"KeysNotUtf8", {missing, "keys:\xE9"}},
+                                           BadArguments{"SleepInWords", {missing, "sleep:ten"}},
+                                           BadArguments{"SleepBelowZero", {missing, "sleep:-5"}},
+                                           BadArguments{"PngWithoutFile", {missing, "png:"}},
+                                           BadArguments{"DumpWithoutFile", {missing, "dump:"}},
+                                           BadArguments{"UnknownStep", {missing, "dance"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

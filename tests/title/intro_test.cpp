@@ -24,8 +24,7 @@ struct Text {
 
 // Checks every cell: the given texts (wrapping at the right edge as printText
 // does), blanks everywhere else, and the colour of each written cell.
-void expectScreen(const ScreenDump& dump, int width, const std::vector<Text>& texts, int cursorRow,
-                  int cursorColumn) {
+void expectScreen(const ScreenDump& dump, int width, const std::vector<Text>& texts, int cursorRow, int cursorColumn) {
     ASSERT_EQ(dump.mode, "text");
     ASSERT_EQ(dump.width, width);
     ASSERT_EQ(dump.text.size(), std::size_t{rows});
@@ -63,8 +62,8 @@ constexpr int blue = 1;
 constexpr int green = 2;
 
 void expectTitle(const ScreenDump& dump, int nameColour, int cursorRow, int cursorColumn) {
-    expectScreen(dump, 40, {{10, 7, "Marrowgate Presents:", grey}, {12, 10, "Glimmerthief", nameColour}},
-                 cursorRow, cursorColumn);
+    expectScreen(dump, 40, {{10, 7, "Marrowgate Presents:", grey}, {12, 10, "Glimmerthief", nameColour}}, cursorRow,
+                 cursorColumn);
 }
 
 void expectCredits(const ScreenDump& dump) {
@@ -94,10 +93,9 @@ ProcessOutcome runIntro(std::string_view program, std::vector<std::string> steps
 
 TEST(Intro, TitleTurnsBlueGreenBlueThenCreditsAfterFourSeconds) {
     TempFolder dir;
-    ProcessOutcome run = runIntro("Intro",
-                                {"sleep:500", dumpStep(dir, "first"), "sleep:1000", dumpStep(dir, "second"),
-                                 "sleep:1000", dumpStep(dir, "third"), "sleep:1200", dumpStep(dir, "late"),
-                                 "sleep:600", dumpStep(dir, "credits"), "keys: ", "exit"});
+    ProcessOutcome run = runIntro("Intro", {"sleep:500", dumpStep(dir, "first"), "sleep:1000", dumpStep(dir, "second"),
+                                            "sleep:1000", dumpStep(dir, "third"), "sleep:1200", dumpStep(dir, "late"),
+                                            "sleep:600", dumpStep(dir, "credits"), "keys: ", "exit"});
     ASSERT_EQ(run.status, 0) << run.err;
     // The cursor is put back on the title before the first pause, and stands
     // below it once it has been written again.
@@ -115,12 +113,11 @@ class KeyDuringPause : public testing::TestWithParam<std::string> {};
 
 TEST_P(KeyDuringPause, EndsThatPauseOnly) {
     TempFolder dir;
-    ProcessOutcome run = runIntro(
-        "Intro",
-        {"sleep:300", "keys:" + GetParam(), "sleep:200", dumpStep(dir, "green"), "sleep:500",
-         dumpStep(dir, "still-green"), "sleep:600", dumpStep(dir, "blue"), "sleep:1400", dumpStep(dir, "title"),
-         "sleep:700", dumpStep(dir, "credits"), "keys:xA{Esc}{Enter}{Up}{F12}{Ctrl-C}{Shift}", "idle",
-         dumpStep(dir, "credits-after-keys"), "keys: ", "exit"});
+    ProcessOutcome run = runIntro("Intro", {"sleep:300", "keys:" + GetParam(), "sleep:200", dumpStep(dir, "green"),
+                                            "sleep:500", dumpStep(dir, "still-green"), "sleep:600",
+                                            dumpStep(dir, "blue"), "sleep:1400", dumpStep(dir, "title"), "sleep:700",
+                                            dumpStep(dir, "credits"), "keys:xA{Esc}{Enter}{Up}{F12}{Ctrl-C}{Shift}",
+                                            "idle", dumpStep(dir, "credits-after-keys"), "keys: ", "exit"});
     ASSERT_EQ(run.status, 0) << run.err;
     expectTitle(readDump(dir.file("green")), green, 13, 1);
     expectTitle(readDump(dir.file("still-green")), green, 13, 1);
@@ -150,9 +147,8 @@ TEST(Intro, SpaceTypedDuringTitleEndsCreditsOnceWritten) {
 TEST(Intro, LevelOneRunsTheIntroFirst) {
     if (!std::filesystem::exists(programPath("GLT1"))) GTEST_SKIP() << "GLT1 is not built";
     TempFolder dir;
-    ProcessOutcome run = runIntro("GLT1",
-                                {"sleep:500", dumpStep(dir, "title"), "keys: ", "sleep:3500",
-                                 dumpStep(dir, "level"), "keys:{Esc}", "exit"});
+    ProcessOutcome run = runIntro("GLT1", {"sleep:500", dumpStep(dir, "title"), "keys: ", "sleep:3500",
+                                           dumpStep(dir, "level"), "keys:{Esc}", "exit"});
     ASSERT_EQ(run.status, 0) << run.err;
     expectTitle(readDump(dir.file("title")), blue, 12, 10);
     ScreenDump level = readDump(dir.file("level"));

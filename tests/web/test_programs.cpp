@@ -28,8 +28,7 @@ void runHolder() {
     startProgram({"Holder  ", {}}, 0, nullptr);
     setGraphicsMode();
     runProgramAndWait("GLT4.exe");
-    while (pollKey().empty()) {
-    }
+    while (pollKey().empty()) {}
     endProgram();
 }
 

@@ -1,9 +1,9 @@
 // A test program for the window: says its pid, runs the command given as its
 // argument through the command interpreter, as a level starts the next one,
 // and says when it ends.
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "platform/system.h"
 

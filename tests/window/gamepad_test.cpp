@@ -59,8 +59,8 @@ protected:
             std::optional<Clock::time_point> due = gamepadsDue(pads_);
             if (const auto repeat = keys_.tickDue()) due = due ? std::min(*due, *repeat) : *repeat;
             const auto until = due ? std::min(*due, end) : end;
-            const int wait = static_cast<int>(std::max<std::int64_t>(
-                1, std::chrono::ceil<std::chrono::milliseconds>(until - now).count()));
+            const int wait = static_cast<int>(
+                std::max<std::int64_t>(1, std::chrono::ceil<std::chrono::milliseconds>(until - now).count()));
             SDL_Event event;
             if (SDL_WaitEventTimeout(&event, wait) != 0) {
                 do handleGamepadEvent(pads_, keys_, event, Clock::now());
@@ -137,12 +137,18 @@ TEST_F(WindowGamepadTest, EachButtonAndDirectionIsTheKeyItStandsFor) {
         const char* key;  // nullptr: no key at all
     };
     const Case cases[] = {
-        {SDL_CONTROLLER_BUTTON_DPAD_UP, "77"},   {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "61"},
-        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "73"}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "64"},
-        {SDL_CONTROLLER_BUTTON_A, "20"},         {SDL_CONTROLLER_BUTTON_START, "20"},
-        {SDL_CONTROLLER_BUTTON_B, "1b"},         {SDL_CONTROLLER_BUTTON_BACK, "1b"},
-        {SDL_CONTROLLER_BUTTON_X, nullptr},      {SDL_CONTROLLER_BUTTON_Y, nullptr},
-        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, nullptr}, {SDL_CONTROLLER_BUTTON_GUIDE, nullptr},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, "77"},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "61"},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "73"},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "64"},
+        {SDL_CONTROLLER_BUTTON_A, "20"},
+        {SDL_CONTROLLER_BUTTON_START, "20"},
+        {SDL_CONTROLLER_BUTTON_B, "1b"},
+        {SDL_CONTROLLER_BUTTON_BACK, "1b"},
+        {SDL_CONTROLLER_BUTTON_X, nullptr},
+        {SDL_CONTROLLER_BUTTON_Y, nullptr},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, nullptr},
+        {SDL_CONTROLLER_BUTTON_GUIDE, nullptr},
     };
     std::vector<std::string> expected;
     for (const Case& c : cases) {

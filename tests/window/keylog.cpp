@@ -3,13 +3,13 @@
 // it on the text screen too (so every key changes the picture). With
 // "pause N" it first pauses N seconds and says how long the pause took; with
 // "sleep MS" it first does nothing at all for that long, polling no key.
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <thread>
-#include <unistd.h>
 
 #include "platform/screen.h"
 #include "platform/system.h"
@@ -26,8 +26,8 @@ int main(int argc, char** argv) {
         auto start = std::chrono::steady_clock::now();
         pauseSeconds(std::atoi(argv[2]));
         auto took = std::chrono::steady_clock::now() - start;
-        std::printf("paused %lld\n", static_cast<long long>(
-                                         std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+        std::printf("paused %lld\n",
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
         std::fflush(stdout);
     }
     if (argc == 3 && std::string_view(argv[1]) == "sleep") {
@@ -41,8 +41,7 @@ int main(int argc, char** argv) {
         std::string hex;
         for (char c : key.view()) {
             char byte[4];
-            std::snprintf(byte, sizeof byte, "%s%02x", hex.empty() ? "" : " ",
-                          static_cast<unsigned char>(c));
+            std::snprintf(byte, sizeof byte, "%s%02x", hex.empty() ? "" : " ", static_cast<unsigned char>(c));
             hex += byte;
         }
         std::printf("%s\n", hex.c_str());

@@ -21,8 +21,8 @@ struct Fit {
 // The screen modes at the window's sizes: a whole factor, a whole factor
 // and a fraction, no whole factor, smaller than the screen, an odd size.
 const Fit fits[] = {
-    {{320, 200}, 960, 600}, {{320, 200}, 960, 720},   {{320, 200}, 2880, 2160}, {{640, 400}, 960, 720},
-    {{320, 400}, 960, 720}, {{640, 400}, 320, 240},   {{320, 200}, 1000, 750},  {{320, 200}, 333, 250},
+    {{320, 200}, 960, 600}, {{320, 200}, 960, 720}, {{320, 200}, 2880, 2160}, {{640, 400}, 960, 720},
+    {{320, 400}, 960, 720}, {{640, 400}, 320, 240}, {{320, 200}, 1000, 750},  {{320, 200}, 333, 250},
 };
 
 std::vector<std::uint32_t> pattern(FrameSize size, std::uint32_t seed) {
@@ -40,8 +40,8 @@ std::vector<std::uint32_t> drawAll(Scaler& scaler, const std::vector<std::uint32
 
 TEST(Scale, EachScreenPixelIsABlockOfEvenSizeBlendedOnlyWithItsNeighbour) {
     for (const Fit& fit : fits) {
-        SCOPED_TRACE(testing::Message() << fit.frame.width << "x" << fit.frame.height << " in " << fit.width
-                                        << "x" << fit.height);
+        SCOPED_TRACE(testing::Message() << fit.frame.width << "x" << fit.frame.height << " in " << fit.width << "x"
+                                        << fit.height);
         for (auto [source, size] : {std::pair{fit.frame.width, fit.width}, std::pair{fit.frame.height, fit.height}}) {
             const int factor = std::max(1, std::min(fit.width / fit.frame.width, fit.height / fit.frame.height));
             const std::vector<Tap> taps = axisTaps(source, factor, size);
@@ -99,14 +99,16 @@ TEST(Scale, AWholeFactorIsNearestSamplingAndABlendLiesBetweenItsTwoColours) {
     const auto exact = drawAll(scaler, lines);
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 960; ++x)
-            ASSERT_EQ(exact[static_cast<std::size_t>(y * 960 + x)], lines[static_cast<std::size_t>(y / 3 * 320 + x / 3)]);
+            ASSERT_EQ(exact[static_cast<std::size_t>(y * 960 + x)],
+                      lines[static_cast<std::size_t>(y / 3 * 320 + x / 3)]);
 
     // Red beside blue, 600 rows stretched to 720: a blended row is a mix of
     // the two, channel by channel, and nothing else.
     fitScaler(scaler, {320, 200}, 960, 720);
     std::vector<std::uint32_t> halves(320 * 200);
     for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x) halves[static_cast<std::size_t>(y * 320 + x)] = y % 2 == 0 ? 0xFF0000u : 0x0000FFu;
+        for (int x = 0; x < 320; ++x)
+            halves[static_cast<std::size_t>(y * 320 + x)] = y % 2 == 0 ? 0xFF0000u : 0x0000FFu;
     const auto mixed = drawAll(scaler, halves);
     int blends = 0;
     for (int y = 0; y < 720; ++y) {
@@ -123,8 +125,8 @@ TEST(Scale, AWholeFactorIsNearestSamplingAndABlendLiesBetweenItsTwoColours) {
 
 TEST(Scale, RedrawingWhatChangedGivesThePictureOfAWholeRedraw) {
     for (const Fit& fit : fits) {
-        SCOPED_TRACE(testing::Message() << fit.frame.width << "x" << fit.frame.height << " in " << fit.width
-                                        << "x" << fit.height);
+        SCOPED_TRACE(testing::Message() << fit.frame.width << "x" << fit.frame.height << " in " << fit.width << "x"
+                                        << fit.height);
         Scaler scaler;
         fitScaler(scaler, fit.frame, fit.width, fit.height);
         std::vector<std::uint32_t> screen = pattern(fit.frame, 1);
@@ -135,10 +137,14 @@ TEST(Scale, RedrawingWhatChangedGivesThePictureOfAWholeRedraw) {
             std::vector<std::uint32_t> next = screen;
             const int w = 1 + static_cast<int>(random() % 40);
             const int h = 1 + static_cast<int>(random() % 20);
-            const int x0 = round % 4 == 0 ? 0 : round % 4 == 1 ? fit.frame.width - w : static_cast<int>(random() % (fit.frame.width - w + 1));
-            const int y0 = round % 3 == 0 ? fit.frame.height - h : static_cast<int>(random() % (fit.frame.height - h + 1));
+            const int x0 = round % 4 == 0   ? 0
+                           : round % 4 == 1 ? fit.frame.width - w
+                                            : static_cast<int>(random() % (fit.frame.width - w + 1));
+            const int y0 =
+                round % 3 == 0 ? fit.frame.height - h : static_cast<int>(random() % (fit.frame.height - h + 1));
             for (int y = y0; y < y0 + h; ++y)
-                for (int x = x0; x < x0 + w; ++x) next[static_cast<std::size_t>(y * fit.frame.width + x)] = random() & 0xFFFFFFu;
+                for (int x = x0; x < x0 + w; ++x)
+                    next[static_cast<std::size_t>(y * fit.frame.width + x)] = random() & 0xFFFFFFu;
 
             const Area changed = changedArea(screen, next, fit.frame);
             ASSERT_FALSE(changed.empty());
@@ -171,8 +177,10 @@ TEST(Scale, ThePictureIsTheLargestCentredFourByThreeRectangle) {
         Area picture;
     };
     const Case cases[] = {
-        {960, 720, {0, 0, 960, 720}},     {1000, 600, {100, 0, 800, 600}}, {800, 900, {0, 150, 800, 600}},
-        {3840, 2160, {480, 0, 2880, 2160}}, {321, 240, {0, 0, 321, 240}}, {320, 241, {0, 0, 320, 240}},  {1, 1, {0, 0, 1, 0}},
+        {960, 720, {0, 0, 960, 720}},   {1000, 600, {100, 0, 800, 600}},
+        {800, 900, {0, 150, 800, 600}}, {3840, 2160, {480, 0, 2880, 2160}},
+        {321, 240, {0, 0, 321, 240}},   {320, 241, {0, 0, 320, 240}},
+        {1, 1, {0, 0, 1, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);

@@ -119,10 +119,12 @@ protected:
     // Generous: a screenshot of a scale-2 output is 5 million pixels, and the
     // sanitizer build runs these too.
     bool shows(const std::function<bool(const Picture&)>& check, std::chrono::milliseconds limit = 20000ms) {
-        return waitUntil([&] {
-            auto picture = shot();
-            return picture && check(*picture);
-        }, limit, 50ms);
+        return waitUntil(
+            [&] {
+                auto picture = shot();
+                return picture && check(*picture);
+            },
+            limit, 50ms);
     }
     bool type(const std::string& keys) { return typeInto(weston_->outputWindow(), "key --delay 30 " + keys); }
 
@@ -144,7 +146,8 @@ TEST_P(WestonTest, ThePictureFillsTheWindowSharpAndFullScreenTheOutput) {
     EXPECT_TRUE(shows([&](const Picture& p) {
         picture = blocksPicture(p);
         return picture && picture->width() == 960 * s && picture->height() == 720 * s;
-    })) << sizeText(picture) << " " << readFile(trace_);
+    })) << sizeText(picture)
+        << " " << readFile(trace_);
     EXPECT_TRUE(readFile(trace_).starts_with("video wayland: ")) << readFile(trace_);
     const std::string requests = readFile(errors_);
     EXPECT_NE(requests.find("set_app_id(\"glimmerthief\")"), std::string::npos);
@@ -191,24 +194,30 @@ TEST(WindowOnWestonHouse, KeysWalkAndTheFloorAtScaleTwoIsTwiceItsSizeAtScaleOne)
         const auto robber = [&](const Picture& p) { return boxOf(p, paletteColour(2)); };
         std::optional<Box> floor;
         std::optional<Box> start;
-        ASSERT_TRUE(waitUntil([&] {
-            auto p = screenshot(weston.outputWindow(), folder.file("shot.png"));
-            if (!p) return false;
-            floor = boxOf(*p, paletteColour(6));
-            start = robber(*p);
-            // The house's 32 cells across take up 320 of the picture's 480 (at scale 1) columns of three.
-            return floor && start && floor->width() > 900 * s / 2;
-        }, 20000ms)) << readFile(folder.file("err"));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                auto p = screenshot(weston.outputWindow(), folder.file("shot.png"));
+                if (!p) return false;
+                floor = boxOf(*p, paletteColour(6));
+                start = robber(*p);
+                // The house's 32 cells across take up 320 of the picture's 480 (at scale 1) columns of three.
+                return floor && start && floor->width() > 900 * s / 2;
+            },
+            20000ms))
+            << readFile(folder.file("err"));
         floors.push_back(*floor);
         ASSERT_TRUE(waitUntil([&] { return hasKeyboard(readFile(folder.file("err"))); }, 20000ms));
         ASSERT_TRUE(typeInto(weston.outputWindow(), "key d"));
         // One cell of 10 of the screen's 320 pixels to the right.
         std::optional<Box> moved;
-        EXPECT_TRUE(waitUntil([&] {
-            auto p = screenshot(weston.outputWindow(), folder.file("shot.png"));
-            moved = p ? robber(*p) : std::nullopt;
-            return moved && moved->x0 == start->x0 + 30 * s;
-        }, 20000ms)) << sizeText(start) << " to " << sizeText(moved);
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                auto p = screenshot(weston.outputWindow(), folder.file("shot.png"));
+                moved = p ? robber(*p) : std::nullopt;
+                return moved && moved->x0 == start->x0 + 30 * s;
+            },
+            20000ms))
+            << sizeText(start) << " to " << sizeText(moved);
         window.signal(SIGTERM);
         EXPECT_EQ(window.wait(5000ms), 0);
     }
@@ -229,12 +238,15 @@ TEST_P(WestonTest, ALostCompositorEndsTheChainWithOneLineAndStatusOne) {
         if (how != SIGTERM) startWeston();
         startChain();
         std::vector<pid_t> chain;
-        ASSERT_TRUE(waitUntil([&] {
-            chain.clear();
-            for (const auto& line : readLines(output_))
-                if (line.starts_with("pid ")) chain.push_back(std::stoi(line.substr(4)));
-            return chain.size() == 2;
-        }, 10000ms)) << readFile(errors_);
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                chain.clear();
+                for (const auto& line : readLines(output_))
+                    if (line.starts_with("pid ")) chain.push_back(std::stoi(line.substr(4)));
+                return chain.size() == 2;
+            },
+            10000ms))
+            << readFile(errors_);
         ASSERT_TRUE(waitUntil([&] { return readFile(trace_).starts_with("video wayland"); }, 5000ms));
         weston_->end(how);
         EXPECT_EQ(window_->wait(10000ms), 1);
@@ -250,7 +262,9 @@ TEST_P(WestonTest, ALostCompositorEndsTheChainWithOneLineAndStatusOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowOnWeston, WestonTest, ::testing::Values(1, 2),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Scale" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Scale" + std::to_string(info.param);
+                         });
 
 // Which of X11 and Wayland the window takes, as its trace says, on an X
 // server and a Wayland compositor that are both there.
@@ -271,8 +285,9 @@ TEST(WindowBackend, WaylandWhereItsCompositorDecoratesTheWindowElseX11AndSdlVide
     const std::vector<Case> cases = {
         {{x11, "WAYLAND_DISPLAY"}, "video x11: only DISPLAY is set"},
         {{"DISPLAY", wayland}, "video wayland: only WAYLAND_DISPLAY is set"},
-        {{x11, wayland}, "video wayland: the Wayland compositor " + weston.socket() +
-                             " gives the window its decorations: libdecor's plugin "},
+        {{x11, wayland},
+         "video wayland: the Wayland compositor " + weston.socket() +
+             " gives the window its decorations: libdecor's plugin "},
         {{x11, wayland, "LIBDECOR_PLUGIN_DIR=" + noPlugins},
          "video x11: the Wayland compositor " + weston.socket() + " would leave the window without a title bar"},
         {{x11, "WAYLAND_DISPLAY=no-such-compositor"},
@@ -289,16 +304,19 @@ TEST(WindowBackend, WaylandWhereItsCompositorDecoratesTheWindowElseX11AndSdlVide
         EnvironmentChanges environment = {"XDG_RUNTIME_DIR=" + weston.runtimeFolder(), "SDL_VIDEODRIVER",
                                           "LIBDECOR_PLUGIN_DIR", "GLT_WINDOW_TRACE=" + trace};
         environment.insert(environment.end(), c.environment.begin(), c.environment.end());
-        ProcessSetup setup = windowSetup({programPath("glt-window"), testProgramPath("window-screen"), "graphics"},
-                                         environment);
+        ProcessSetup setup =
+            windowSetup({programPath("glt-window"), testProgramPath("window-screen"), "graphics"}, environment);
         setup.errorFile = folder.file("err");
         std::filesystem::remove(trace);
         Process window = startProcess(setup);
         std::string said;
-        EXPECT_TRUE(waitUntil([&] {
-            said = std::filesystem::exists(trace) ? readFile(trace) : "";
-            return said.find('\n') != std::string::npos;
-        }, 10000ms)) << readFile(folder.file("err"));
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                said = std::filesystem::exists(trace) ? readFile(trace) : "";
+                return said.find('\n') != std::string::npos;
+            },
+            10000ms))
+            << readFile(folder.file("err"));
         EXPECT_TRUE(said.starts_with(c.said)) << said;
         window.signal(SIGTERM);
         EXPECT_EQ(window.wait(5000ms), 0);

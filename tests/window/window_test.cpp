@@ -61,8 +61,7 @@ bool allBlack(const Picture& picture, Area area) {
 std::vector<std::string> keyLines(const std::string& output) {
     std::vector<std::string> keys;
     for (const auto& line : readLines(output)) {
-        if (!line.starts_with("pid ") && !line.starts_with("end ") && !line.starts_with("paused ") &&
-            line != "slept")
+        if (!line.starts_with("pid ") && !line.starts_with("end ") && !line.starts_with("paused ") && line != "slept")
             keys.push_back(line);
     }
     return keys;
@@ -83,7 +82,8 @@ bool installsUnderAPrefix() {
     return !std::string_view(GLT_INSTALL_COMMAND_DIR).starts_with('/') &&
            !std::string_view(GLT_INSTALL_PROGRAM_DIR).starts_with('/');
 }
-constexpr const char* absoluteInstall = "the build installs into absolute folders, outside any prefix a test can choose";
+constexpr const char* absoluteInstall =
+    "the build installs into absolute folders, outside any prefix a test can choose";
 std::string installedPrograms(const std::string& prefix) { return prefix + "/" GLT_INSTALL_PROGRAM_DIR "/"; }
 std::string installedCommand(const std::string& prefix) { return prefix + "/" GLT_INSTALL_COMMAND_DIR "/glimmerthief"; }
 
@@ -133,7 +133,8 @@ protected:
     // the test's folder, with no settings in it. Changes given for the same
     // variables come later and win.
     EnvironmentChanges windowEnvironment(const EnvironmentChanges& changes) const {
-        EnvironmentChanges environment{"HOME=" + folder_.path(), "XDG_CONFIG_HOME", "XDG_PICTURES_DIR=" + folder_.path()};
+        EnvironmentChanges environment{"HOME=" + folder_.path(), "XDG_CONFIG_HOME",
+                                       "XDG_PICTURES_DIR=" + folder_.path()};
         environment.insert(environment.end(), changes.begin(), changes.end());
         return environment;
     }
@@ -152,12 +153,14 @@ protected:
     // The pids the two programs of the chain say, once both have started.
     std::vector<pid_t> chainPids() {
         std::vector<pid_t> chain;
-        waitUntil([&] {
-            chain.clear();
-            for (const auto& line : readLines(output_))
-                if (line.starts_with("pid ")) chain.push_back(std::stoi(line.substr(4)));
-            return chain.size() == 2;
-        }, 5000ms);
+        waitUntil(
+            [&] {
+                chain.clear();
+                for (const auto& line : readLines(output_))
+                    if (line.starts_with("pid ")) chain.push_back(std::stoi(line.substr(4)));
+                return chain.size() == 2;
+            },
+            5000ms);
         return chain;
     }
 
@@ -172,19 +175,23 @@ protected:
     // The screenshot that the window saved in a folder and named on standard error.
     std::string savedScreenshot(const std::string& folder) {
         std::string saved;
-        waitUntil([&] {
-            saved = screenshotIn(folder);
-            return !saved.empty() && readFile(errors_).find(saved) != std::string::npos;
-        }, 3000ms);
+        waitUntil(
+            [&] {
+                saved = screenshotIn(folder);
+                return !saved.empty() && readFile(errors_).find(saved) != std::string::npos;
+            },
+            3000ms);
         return saved;
     }
 
     std::optional<Picture> shot() { return screenshot(windowId_, folder_.file("shot.png")); }
     bool shotShows(const std::function<bool(const Picture&)>& check, std::chrono::milliseconds timeout = 3000ms) {
-        return waitUntil([&] {
-            auto picture = shot();
-            return picture && check(*picture);
-        }, timeout);
+        return waitUntil(
+            [&] {
+                auto picture = shot();
+                return picture && check(*picture);
+            },
+            timeout);
     }
     bool outputHas(std::size_t keys) {
         return waitUntil([&] { return keyLines(output_).size() >= keys; }, 5000ms);
@@ -246,8 +253,8 @@ TEST_F(WindowTest, PrintScreenSavesInThePlayersPicturesFolderAndTheTitleSaysWher
          home + "/My \"Shots\""},
         {"the folder settings in ~/.config, an absolute folder", home + "/.config",
          "XDG_PICTURES_DIR=\"" + folder_.file("absolute") + "\"\n", false, folder_.file("absolute")},
-        {"settings that name a missing folder: ~/Pictures", home + "/.config",
-         "XDG_PICTURES_DIR=\"$HOME/Gone\"\n", true, home + "/Pictures"},
+        {"settings that name a missing folder: ~/Pictures", home + "/.config", "XDG_PICTURES_DIR=\"$HOME/Gone\"\n",
+         true, home + "/Pictures"},
         {"settings that turn the folder off and no ~/Pictures: the current folder", home + "/.config",
          "XDG_PICTURES_DIR=\"$HOME/\"\n", false, folder_.file("here")},
     };
@@ -265,7 +272,8 @@ TEST_F(WindowTest, PrintScreenSavesInThePlayersPicturesFolderAndTheTitleSaysWher
         // A $XDG_PICTURES_DIR only counts where the settings name no folder.
         const std::string configHome = c.configHome == home + "/.config" ? "" : c.configHome;
         const EnvironmentChanges environment = {
-            "HOME=" + home, configHome.empty() ? "XDG_CONFIG_HOME" : "XDG_CONFIG_HOME=" + configHome, "XDG_PICTURES_DIR"};
+            "HOME=" + home, configHome.empty() ? "XDG_CONFIG_HOME" : "XDG_CONFIG_HOME=" + configHome,
+            "XDG_PICTURES_DIR"};
         ASSERT_GT(startWindow({testProgramPath("window-screen"), "graphics"}, environment, folder_.file("here")), 0);
         windowId_ = findWindow();
         ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
@@ -276,12 +284,18 @@ TEST_F(WindowTest, PrintScreenSavesInThePlayersPicturesFolderAndTheTitleSaysWher
 
         // A player who started the game from a menu sees it in the title, for a while.
         std::string said = "Glimmerthief: screenshot saved to " + saved + "\n";
-        EXPECT_TRUE(waitUntil([&] { return commandOutput({"xdotool", "getwindowname", windowId_}) == said; }, 3000ms))
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return commandOutput({"xdotool", "getwindowname", windowId_}) == said;
+            },
+            3000ms))
             << commandOutput({"xdotool", "getwindowname", windowId_}).value_or("no title");
         if (&c == &cases.front()) {
-            EXPECT_TRUE(waitUntil([&] {
-                return commandOutput({"xdotool", "getwindowname", windowId_}) == "Glimmerthief\n";
-            }, 8000ms));
+            EXPECT_TRUE(waitUntil(
+                [&] {
+                    return commandOutput({"xdotool", "getwindowname", windowId_}) == "Glimmerthief\n";
+                },
+                8000ms));
         }
         ASSERT_TRUE(closeWindow(windowId_));
         EXPECT_EQ(window_->wait(2000ms), 0);
@@ -320,11 +334,14 @@ TEST_F(WindowTest, PrintScreenNeitherWaitsOnNorReadsWithoutEndAFolderSettingsFil
         ASSERT_TRUE(pressKeys(windowId_, "Print"));
         // A window whose memory grows without end is stopped before it hurts the machine.
         long most = before;
-        const bool saved = waitUntil([&] {
-            most = std::max(most, residentKiB(window_->pid()));
-            if (most > before + 256 * 1024) window_->signal(SIGKILL);
-            return !screenshotIn(pictures).empty() && readFile(errors_).find("screenshot saved") != std::string::npos;
-        }, 3000ms, 5ms);
+        const bool saved = waitUntil(
+            [&] {
+                most = std::max(most, residentKiB(window_->pid()));
+                if (most > before + 256 * 1024) window_->signal(SIGKILL);
+                return !screenshotIn(pictures).empty() &&
+                       readFile(errors_).find("screenshot saved") != std::string::npos;
+            },
+            3000ms, 5ms);
         EXPECT_TRUE(saved) << readFile(errors_);
         EXPECT_LT(most - before, 16 * 1024) << "KiB more after Print Screen";
         EXPECT_NE(readFile(errors_).find("glt-window: cannot read " + userDirs + ": not a file\n"), std::string::npos)
@@ -362,14 +379,17 @@ TEST_F(WindowTest, TheScreenshotsNoticeInTheTitleIsEscapedAndShort) {
         ASSERT_FALSE(saved.empty()) << readFile(errors_);
         const std::string name = saved.substr(saved.rfind('/'));
         std::string title;
-        const bool shown = waitUntil([&] {
-            title = commandOutput({"xdotool", "getwindowname", windowId_}).value_or("");
-            return title.starts_with("Glimmerthief: screenshot saved to ");
-        }, 3000ms);
+        const bool shown = waitUntil(
+            [&] {
+                title = commandOutput({"xdotool", "getwindowname", windowId_}).value_or("");
+                return title.starts_with("Glimmerthief: screenshot saved to ");
+            },
+            3000ms);
         EXPECT_TRUE(shown) << title;
         if (!c.shown.empty()) {
             EXPECT_EQ(title, "Glimmerthief: screenshot saved to " + c.shown + name + "\n");
-            EXPECT_NE(readFile(errors_).find("glt-window: screenshot saved to " + c.shown + name + "\n"), std::string::npos)
+            EXPECT_NE(readFile(errors_).find("glt-window: screenshot saved to " + c.shown + name + "\n"),
+                      std::string::npos)
                 << readFile(errors_);
         } else {
             EXPECT_LT(title.size(), 160u) << title;
@@ -472,7 +492,8 @@ TEST_F(WindowTest, KeysReachPollKeyAsThePcKeyboardGivesThem) {
 
     // A key held down repeats, as the PC's typematic does.
     ASSERT_TRUE(typeInto(windowId_, "keydown d sleep 0.8 keyup d key z"));
-    EXPECT_TRUE(waitUntil([&] { return keyLines(output_).back() == "7a" && keyLines(output_).size() > expected.size() + 1; }, 3000ms));
+    EXPECT_TRUE(waitUntil(
+        [&] { return keyLines(output_).back() == "7a" && keyLines(output_).size() > expected.size() + 1; }, 3000ms));
     auto lines = keyLines(output_);
     ASSERT_GT(lines.size(), expected.size() + 3);
     EXPECT_TRUE(std::all_of(lines.begin() + static_cast<long>(expected.size()), lines.end() - 1,
@@ -575,7 +596,8 @@ TEST_F(WindowTest, OddStandardDescriptorsNeitherEndNorHangIt) {
         const std::string pipe = folder_.file("pipe");
         int reader = -1;
         if (c.closed) {
-            std::vector<std::string> arguments{"/bin/sh", "-c", "exec \"$0\" \"$@\" <&- >&- 2>&-", programPath("glt-window")};
+            std::vector<std::string> arguments{"/bin/sh", "-c", "exec \"$0\" \"$@\" <&- >&- 2>&-",
+                                               programPath("glt-window")};
             arguments.insert(arguments.end(), chain.begin(), chain.end());
             start(arguments, windowEnvironment(chainEnvironment()));
         } else {
@@ -592,10 +614,13 @@ TEST_F(WindowTest, OddStandardDescriptorsNeitherEndNorHangIt) {
 
         // window-chain, and below it the interpreter once it has become window-keylog.
         std::vector<pid_t> programs;
-        ASSERT_TRUE(waitUntil([&] {
-            programs = descendantsOf(window_->pid());
-            return programs.size() == 2 && programName(programs[1]) == "window-keylog";
-        }, 5000ms)) << programs.size();
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                programs = descendantsOf(window_->pid());
+                return programs.size() == 2 && programName(programs[1]) == "window-keylog";
+            },
+            5000ms))
+            << programs.size();
         for (pid_t pid : programs) {
             for (const auto& [descriptor, target] : descriptorsOf(pid)) {
                 if (descriptor > 2) continue;
@@ -665,7 +690,8 @@ TEST_F(WindowTest, EndsWithTheProgramsExitStatusOrSaysWhyItCannotStartIt) {
     const std::vector<Case> cases = {
         {{"/bin/sh", "-c", "exit 3"}, 3, ""},
         {{"/bin/sh", "-c", "kill -KILL $$"}, 128 + SIGKILL, ""},
-        {{folder_.file("no-such-program")}, 1,
+        {{folder_.file("no-such-program")},
+         1,
          "glt-window: cannot start " + folder_.file("no-such-program") + ": No such file or directory\n"},
     };
     for (const auto& c : cases) {
@@ -708,7 +734,8 @@ TEST_F(WindowTest, AnIdleWindowSleepsAndBlinkingTextWakesItOnlyToBlink) {
 // software one here).
 TEST_F(WindowTest, WhatChangedIsDrawnExactlyAsAWholeRedrawDrawsIt) {
     const Blocks moved = {{{15, 1, 4, 14}, {2, 9, 12, 7}}};
-    for (const EnvironmentChanges& environment : {EnvironmentChanges{}, EnvironmentChanges{"SDL_RENDER_DRIVER=software"}}) {
+    for (const EnvironmentChanges& environment :
+         {EnvironmentChanges{}, EnvironmentChanges{"SDL_RENDER_DRIVER=software"}}) {
         SCOPED_TRACE(environment.empty() ? "surface" : "renderer");
         ASSERT_GT(startWindow({testProgramPath("window-screen"), "graphics"}, environment), 0);
         windowId_ = findWindow();
@@ -721,7 +748,9 @@ TEST_F(WindowTest, WhatChangedIsDrawnExactlyAsAWholeRedrawDrawsIt) {
             return showsBlocks(p, {0, 0, p.width, p.height}, moved);
         })) << readFile(errors_);
         ASSERT_TRUE(commandOutput({"xdotool", "windowsize", "--sync", windowId_, "1000", "600"}));
-        ASSERT_TRUE(shotShows([&](const Picture& p) { return p.width == 1000 && showsBlocks(p, {100, 0, 800, 600}, moved); }));
+        ASSERT_TRUE(shotShows([&](const Picture& p) {
+            return p.width == 1000 && showsBlocks(p, {100, 0, 800, 600}, moved);
+        }));
         ASSERT_TRUE(commandOutput({"xdotool", "windowsize", "--sync", windowId_, std::to_string(partly->width),
                                    std::to_string(partly->height)}));
         EXPECT_TRUE(shotShows([&](const Picture& p) { return p.width == partly->width && p.rgb == partly->rgb; }));
@@ -740,10 +769,13 @@ TEST_F(WindowTest, AWindowMadeHugeIsBroughtBackWithinTheScreen) {
     ASSERT_TRUE(shotShows([](const Picture& p) { return showsBlocks(p, {0, 0, p.width, p.height}); }));
     ASSERT_TRUE(commandOutput({"xdotool", "windowsize", windowId_, "32767", "32767"}));
     std::optional<std::pair<int, int>> size;
-    EXPECT_TRUE(waitUntil([&] {
-        size = windowSize(windowId_);
-        return size && size->first <= 1280 && size->second <= 1024 && size->first > 960;
-    }, 5000ms)) << (size ? std::to_string(size->first) + "x" + std::to_string(size->second) : "no size");
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            size = windowSize(windowId_);
+            return size && size->first <= 1280 && size->second <= 1024 && size->first > 960;
+        },
+        5000ms))
+        << (size ? std::to_string(size->first) + "x" + std::to_string(size->second) : "no size");
     EXPECT_TRUE(shotShows([](const Picture& p) {
         const int height = std::min(p.height, p.width * 3 / 4);
         return showsBlocks(p, {(p.width - height * 4 / 3) / 2, (p.height - height) / 2, height * 4 / 3, height});
@@ -765,26 +797,27 @@ TEST_F(WindowTest, AKeyShowsOnTheScreenWithinAFewMilliseconds) {
     // For each key: the first frame presented after it with a newer picture.
     // Under load the last frames may still be on their way.
     std::vector<double> latencies;
-    bool complete = waitUntil([&] {
-        std::vector<std::pair<long long, unsigned>> keyEvents;
-        std::vector<std::pair<long long, unsigned>> frames;
-        for (const auto& line : readLines(trace)) {
-            char what[8];
-            long long time = 0;
-            unsigned changes = 0;
-            if (std::sscanf(line.c_str(), "%7s %lld %u", what, &time, &changes) != 3) continue;
-            (std::string_view(what) == "key" ? keyEvents : frames).emplace_back(time, changes);
-        }
-        latencies.clear();
-        for (auto [time, changes] : keyEvents) {
-            auto frame = std::find_if(frames.begin(), frames.end(), [&](const auto& f) {
-                return f.first >= time && f.second != changes;
-            });
-            if (frame == frames.end()) return false;
-            latencies.push_back(static_cast<double>(frame->first - time) / 1e6);
-        }
-        return latencies.size() == static_cast<std::size_t>(keys);
-    }, 3000ms);
+    bool complete = waitUntil(
+        [&] {
+            std::vector<std::pair<long long, unsigned>> keyEvents;
+            std::vector<std::pair<long long, unsigned>> frames;
+            for (const auto& line : readLines(trace)) {
+                char what[8];
+                long long time = 0;
+                unsigned changes = 0;
+                if (std::sscanf(line.c_str(), "%7s %lld %u", what, &time, &changes) != 3) continue;
+                (std::string_view(what) == "key" ? keyEvents : frames).emplace_back(time, changes);
+            }
+            latencies.clear();
+            for (auto [time, changes] : keyEvents) {
+                auto frame = std::find_if(frames.begin(), frames.end(),
+                                          [&](const auto& f) { return f.first >= time && f.second != changes; });
+                if (frame == frames.end()) return false;
+                latencies.push_back(static_cast<double>(frame->first - time) / 1e6);
+            }
+            return latencies.size() == static_cast<std::size_t>(keys);
+        },
+        3000ms);
     ASSERT_TRUE(complete) << readFile(trace);
     std::sort(latencies.begin(), latencies.end());
     double median = latencies[latencies.size() / 2];
@@ -799,8 +832,11 @@ TEST_F(WindowTest, TheTitleNamesTheHouseBeingPlayed) {
     windowId_ = findWindow();
     ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
     auto titleIs = [&](const std::string& title) {
-        return waitUntil([&] { return commandOutput({"xdotool", "getwindowname", windowId_}) == title + "\n"; },
-                         5000ms);
+        return waitUntil(
+            [&] {
+                return commandOutput({"xdotool", "getwindowname", windowId_}) == title + "\n";
+            },
+            5000ms);
     };
     // The intro first, then house 1 once it has ended, then house 2 once house 1 is won.
     EXPECT_TRUE(titleIs("Glimmerthief"));
@@ -809,7 +845,8 @@ TEST_F(WindowTest, TheTitleNamesTheHouseBeingPlayed) {
     std::string keys;
     for (char key : winningWalk(level1)) keys += std::string(keys.empty() ? "" : " ") + key;
     ASSERT_TRUE(pressKeys(windowId_, keys));
-    EXPECT_TRUE(titleIs("Glimmerthief - house 2")) << commandOutput({"xdotool", "getwindowname", windowId_}).value_or("");
+    EXPECT_TRUE(titleIs("Glimmerthief - house 2"))
+        << commandOutput({"xdotool", "getwindowname", windowId_}).value_or("");
     ASSERT_TRUE(closeWindow(windowId_));
     EXPECT_EQ(window_->wait(2000ms), 0);
 }
@@ -841,7 +878,8 @@ TEST_F(WindowTest, WithKeysByPositionTheKeysWhereWasdSitWalkOnAFrenchKeyboard) {
         std::vector<std::string> options;
         std::vector<std::string> keys;
     };
-    for (const Case& c : {Case{{}, {"7a", "71", "73", "64", "5a"}}, Case{{"--keys=position"}, {"77", "61", "73", "64", "57"}}}) {
+    for (const Case& c :
+         {Case{{}, {"7a", "71", "73", "64", "5a"}}, Case{{"--keys=position"}, {"77", "61", "73", "64", "57"}}}) {
         SCOPED_TRACE(c.options.empty() ? "by the layout" : "by position");
         std::vector<std::string> arguments = c.options;
         arguments.push_back(testProgramPath("window-keylog"));
@@ -870,13 +908,15 @@ TEST_F(WindowTest, WithKeysByPositionTheKeysWhereWasdSitWalkOnAFrenchKeyboard) {
     std::optional<Picture> shown;
     const auto expected = readRgbPicture(folder_.file("native.png"));
     ASSERT_TRUE(expected);
-    EXPECT_TRUE(waitUntil([&] {
-        if (!pressKeys(windowId_, "Print")) return false;
-        const std::string saved = savedScreenshot(folder_.path());
-        shown = saved.empty() ? std::nullopt : readRgbPicture(saved);
-        if (!saved.empty()) std::filesystem::remove(saved);
-        return shown && shown->rgb == expected->rgb;
-    }, 10000ms));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            if (!pressKeys(windowId_, "Print")) return false;
+            const std::string saved = savedScreenshot(folder_.path());
+            shown = saved.empty() ? std::nullopt : readRgbPicture(saved);
+            if (!saved.empty()) std::filesystem::remove(saved);
+            return shown && shown->rgb == expected->rgb;
+        },
+        10000ms));
     ASSERT_TRUE(closeWindow(windowId_));
     EXPECT_EQ(window_->wait(2000ms), 0);
 }
@@ -912,9 +952,9 @@ TEST_F(WindowTest, InstalledGameStartsFromItsCommandInItsWindow) {
     for (const char* file : {"GLT1", "GLT2", "GLT3", "GLT4", "Intro", "COMMAND.COM", "glt-window"})
         EXPECT_EQ(access((programs + file).c_str(), X_OK), 0) << file;
     EXPECT_EQ(access(glimmerthief.c_str(), X_OK), 0);
-    for (const char* file : {"man/man6/glimmerthief.6.gz", "doc/glimmerthief/copyright", "doc/glimmerthief/changelog.gz",
-                             "metainfo/org.glimmerthief.Glimmerthief.metainfo.xml",
-                             "icons/hicolor/scalable/apps/glimmerthief.svg"})
+    for (const char* file :
+         {"man/man6/glimmerthief.6.gz", "doc/glimmerthief/copyright", "doc/glimmerthief/changelog.gz",
+          "metainfo/org.glimmerthief.Glimmerthief.metainfo.xml", "icons/hicolor/scalable/apps/glimmerthief.svg"})
         EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/share/" + file)) << file;
     std::string entry = readFile(prefix + "/share/applications/glimmerthief.desktop");
     EXPECT_NE(entry.find("\nExec=\"" + glimmerthief + "\"\n"), std::string::npos) << entry;
@@ -960,7 +1000,8 @@ TEST_F(WindowTest, InstalledGameStartsFromItsCommandInItsWindow) {
         ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
         EXPECT_EQ(programFile(window_->pid()), programs + "glt-window");
         // Started by plain paths, with no ".." from the command's folder in them.
-        std::string words = programs + "glt-window " + (c.fullScreen ? "--fullscreen " : "") + programs + c.program + " ";
+        std::string words =
+            programs + "glt-window " + (c.fullScreen ? "--fullscreen " : "") + programs + c.program + " ";
         EXPECT_EQ(commandLine(window_->pid()), words);
         std::vector<pid_t> children;
         waitUntil([&] { return (children = childrenOf(window_->pid())).size() == 1; }, 3000ms);
@@ -974,9 +1015,9 @@ TEST_F(WindowTest, InstalledGameStartsFromItsCommandInItsWindow) {
         char id[32];
         std::snprintf(id, sizeof id, "0x%lx ", std::stoul(windowId_));
         std::string asked = std::string(id) + "add _NET_WM_STATE_FULLSCREEN";
-        EXPECT_EQ(waitUntil([&] { return watcher.output().find(asked) != std::string::npos; },
-                            c.fullScreen ? 3000ms : 300ms),
-                  c.fullScreen)
+        EXPECT_EQ(
+            waitUntil([&] { return watcher.output().find(asked) != std::string::npos; }, c.fullScreen ? 3000ms : 300ms),
+            c.fullScreen)
             << watcher.output();
         watcher.signal(SIGKILL);
         ASSERT_TRUE(closeWindow(windowId_));
@@ -1007,7 +1048,8 @@ TEST_F(WindowTest, AHouseThatCannotStartIsSaidOnceAndTheProcessorStaysIdle) {
     for (char key : winningWalk(level1)) keys += std::string(keys.empty() ? "" : " ") + key;
     ASSERT_TRUE(pressKeys(windowId_, keys));
 
-    EXPECT_TRUE(waitUntil([&] { return title() == "Glimmerthief - house 1: GLT2 did not start; trying again\n"; }, 5000ms))
+    EXPECT_TRUE(
+        waitUntil([&] { return title() == "Glimmerthief - house 1: GLT2 did not start; trying again\n"; }, 5000ms))
         << title();
     const auto busyBefore = processorTimeWithEndedChildren(house1);
     std::this_thread::sleep_for(2s);
@@ -1028,7 +1070,8 @@ TEST_F(WindowTest, AHouseThatCannotStartIsSaidOnceAndTheProcessorStaysIdle) {
 TEST(WindowWithoutDisplay, SaysSoNamesGltDisplayNoneAndStartsNothing) {
     for (const char* display : {"DISPLAY", "DISPLAY=:97531"}) {
         SCOPED_TRACE(display);
-        Process window = startProcess(windowSetup({programPath("glt-window"), testProgramPath("window-keylog")}, {display}));
+        Process window =
+            startProcess(windowSetup({programPath("glt-window"), testProgramPath("window-keylog")}, {display}));
         EXPECT_EQ(window.wait(5000ms), 1);
         std::string errors = window.errors();
         EXPECT_NE(errors.find("GLT_DISPLAY=none"), std::string::npos) << errors;
@@ -1040,7 +1083,8 @@ TEST(WindowWithoutDisplay, SaysSoNamesGltDisplayNoneAndStartsNothing) {
 TEST(WindowWithoutDisplay, WithoutAProgramShowsUsage) {
     Process window = startProcess(windowSetup({programPath("glt-window")}));
     EXPECT_EQ(window.wait(5000ms), 2);
-    EXPECT_TRUE(window.errors().starts_with("usage: glt-window [--fullscreen] [--hold] [--arrows] [--keys=position] PROGRAM"));
+    EXPECT_TRUE(
+        window.errors().starts_with("usage: glt-window [--fullscreen] [--hold] [--arrows] [--keys=position] PROGRAM"));
 }
 
 // The command's words that need no display, and its errors, each one line.
@@ -1052,13 +1096,19 @@ TEST(GlimmerthiefCommand, HelpAndVersionNeedNoDisplayAndBadWordsGetOneLine) {
         std::string outputStart;
         std::string errors;
         std::vector<std::string> mentions = {};  // in the output
-        std::string outputFile = "";              // where standard output goes, if not to a file of the test's
+        std::string outputFile = "";             // where standard output goes, if not to a file of the test's
     };
     const std::vector<Case> cases = {
-        {{"--help"}, 0, "usage: glimmerthief [--house N] [--fullscreen] [--hold] [--arrows]\n", "",
-         {"w a s d", "Esc", "Print Screen", "How to quit: close the window", "DISPLAY", "COMSPEC", "--hold",
-          "--arrows", "--keys=position", "glimmerthief/settings", "house 1 with the title and\n                credits first"}},
-        {{"-h"}, 0, "usage: glimmerthief [--house N] [--fullscreen] [--hold] [--arrows]\n", "",
+        {{"--help"},
+         0,
+         "usage: glimmerthief [--house N] [--fullscreen] [--hold] [--arrows]\n",
+         "",
+         {"w a s d", "Esc", "Print Screen", "How to quit: close the window", "DISPLAY", "COMSPEC", "--hold", "--arrows",
+          "--keys=position", "glimmerthief/settings", "house 1 with the title and\n                credits first"}},
+        {{"-h"},
+         0,
+         "usage: glimmerthief [--house N] [--fullscreen] [--hold] [--arrows]\n",
+         "",
          {"glimmerthief -h | --help | --version\n", "  -h, --help "}},
         {{"--version"}, 0, "glimmerthief " GLT_VERSION "\n", ""},
         {{"--house", "7"}, 2, "", "glimmerthief: --house takes a number from 1 to 4, not '7'\n"},

@@ -70,8 +70,7 @@ void showCredits() {
     setTextWidth(80);
     for (std::string_view text : creditTexts) printText(text);
     // Keys typed during the title are still waiting: a space among them ends this at once.
-    while (pollKey() != " ") {
-    }
+    while (pollKey() != " ") {}
 }
 
 void runIntro(int argc, char** argv) {

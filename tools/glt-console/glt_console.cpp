@@ -31,9 +31,9 @@
 #include <vector>
 
 #include "host/console_owner.h"
-#include "host/typing.h"
-#include "host/programs.h"
 #include "host/options.h"
+#include "host/programs.h"
+#include "host/typing.h"
 #include "platform/descriptors.h"
 #include "platform/keyboard.h"
 #include "screen_capture.h"
@@ -169,8 +169,8 @@ Result<Options> parseArguments(int argc, char** argv) {
             auto seconds = parseNumber<double>(value);
             if (!seconds || !std::isfinite(*seconds) || *seconds <= 0 || *seconds > 1e9)
                 return Failure{"--timeout needs a number of seconds above 0: " + std::string(value)};
-            options.timeout = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                std::chrono::duration<double>(*seconds));
+            options.timeout =
+                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(*seconds));
             options.timeoutText = value;
         } else {
             return Failure{"unknown option " + std::string(arg)};
@@ -388,8 +388,7 @@ void finish(Session& session) {
 }
 
 int badArguments(const std::string& problem) {
-    std::fprintf(stderr, "glt-console: %s. %.*s\n", problem.c_str(), static_cast<int>(usage.size()),
-                 usage.data());
+    std::fprintf(stderr, "glt-console: %s. %.*s\n", problem.c_str(), static_cast<int>(usage.size()), usage.data());
     return 2;
 }
 

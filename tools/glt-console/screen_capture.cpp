@@ -5,8 +5,8 @@
 
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -55,8 +55,8 @@ Status replaceFile(const std::string& path, std::string_view contents) {
     int descriptor = -1;
     for (int attempt = 0; descriptor < 0 && attempt < 100; ++attempt) {
         const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        temporary = folder + "." + name + "." + std::to_string(getpid()) + "-" +
-                    std::to_string(made.fetch_add(1)) + "-" + std::to_string(stamp % 1000000007);
+        temporary = folder + "." + name + "." + std::to_string(getpid()) + "-" + std::to_string(made.fetch_add(1)) +
+                    "-" + std::to_string(stamp % 1000000007);
         descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (descriptor < 0 && errno != EEXIST) break;
     }
@@ -165,8 +165,8 @@ Status writeScreenPng(const ConsoleMemory& screen, const std::string& path) {
                 palette[i][c] = scaleIntensity(v > 63 ? 63 : v);
             }
         }
-        return replaceWithPng(path, PngPicture{screenWidth, screenHeight, PngPixels::Indexed, screen.framebuffer,
-                                               palette, false});
+        return replaceWithPng(
+            path, PngPicture{screenWidth, screenHeight, PngPixels::Indexed, screen.framebuffer, palette, false});
     }
     const FrameSize size = frameSize(mode);
     std::vector<std::uint32_t> frame(static_cast<std::size_t>(size.width) * size.height);

@@ -170,8 +170,8 @@ EMSCRIPTEN_KEEPALIVE void gltControlUp(int control) {
 EMSCRIPTEN_KEEPALIVE int gltTickDue() {
     const std::optional<Clock::time_point> due = console ? keys.tickDue() : std::nullopt;
     if (!due) return -1;
-    return static_cast<int>(std::max<std::int64_t>(
-        0, std::chrono::ceil<std::chrono::milliseconds>(*due - Clock::now()).count()));
+    return static_cast<int>(
+        std::max<std::int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(*due - Clock::now()).count()));
 }
 
 EMSCRIPTEN_KEEPALIVE void gltTick() {
@@ -214,8 +214,6 @@ EMSCRIPTEN_KEEPALIVE int gltBlinks() { return console && showsBlinkingText(conso
 
 // Whether the running program waits for keys with none left to take, as
 // glt-console's idle step judges it: for tests and measurements.
-EMSCRIPTEN_KEEPALIVE int gltIdle() {
-    return console && waitsForKeys(console->memory()) ? 1 : 0;
-}
+EMSCRIPTEN_KEEPALIVE int gltIdle() { return console && waitsForKeys(console->memory()) ? 1 : 0; }
 
 }  // extern "C"

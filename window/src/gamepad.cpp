@@ -129,12 +129,8 @@ bool handleGamepadEvent(Gamepads& gamepads, KeyFeed& keys, const SDL_Event& even
         return true;
     }
     switch (event.type) {
-        case SDL_CONTROLLERDEVICEADDED:
-            open(gamepads, event.cdevice.which);
-            return true;
-        case SDL_CONTROLLERDEVICEREMOVED:
-            close(gamepads, keys, event.cdevice.which);
-            return true;
+        case SDL_CONTROLLERDEVICEADDED: open(gamepads, event.cdevice.which); return true;
+        case SDL_CONTROLLERDEVICEREMOVED: close(gamepads, keys, event.cdevice.which); return true;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             Gamepad* pad = padOf(gamepads, event.cbutton.which);
@@ -149,8 +145,7 @@ bool handleGamepadEvent(Gamepads& gamepads, KeyFeed& keys, const SDL_Event& even
         case SDL_CONTROLLERAXISMOTION:
             if (Gamepad* pad = padOf(gamepads, event.caxis.which)) followStick(*pad, keys, now);
             return true;
-        default:
-            return event.type >= SDL_JOYAXISMOTION && event.type <= SDL_CONTROLLERSENSORUPDATE;
+        default: return event.type >= SDL_JOYAXISMOTION && event.type <= SDL_CONTROLLERSENSORUPDATE;
     }
 }
 
@@ -169,8 +164,10 @@ std::optional<Clock::time_point> gamepadsDue(const Gamepads& gamepads) {
 void stopGamepads(Gamepads& gamepads) {
     if (gamepads.watch.joinable()) {
         const std::uint64_t stop = 1;
-        if (write(gamepads.stopDescriptor, &stop, sizeof stop) == sizeof stop) gamepads.watch.join();
-        else gamepads.watch.detach();
+        if (write(gamepads.stopDescriptor, &stop, sizeof stop) == sizeof stop)
+            gamepads.watch.join();
+        else
+            gamepads.watch.detach();
     }
     for (const Gamepad& pad : gamepads.pads) SDL_GameControllerClose(pad.controller);
     gamepads.pads.clear();

@@ -22,8 +22,8 @@
 #include "host/console_owner.h"
 #include "host/options.h"
 #include "host/programs.h"
-#include "host/typing.h"
 #include "host/shown_text.h"
+#include "host/typing.h"
 #include "platform/descriptors.h"
 #include "platform/result.h"
 #include "window/gamepad.h"
@@ -53,8 +53,7 @@ constexpr std::size_t noticeLongest = 120;
 // The desktop matches the window to the game's menu entry and icon by this
 // class (X11) or app id (Wayland): the entry's StartupWMClass.
 constexpr const char* windowClass = "glimmerthief";
-constexpr const char* usage =
-    "usage: glt-window [--fullscreen] [--hold] [--arrows] [--keys=position] PROGRAM [ARGS]";
+constexpr const char* usage = "usage: glt-window [--fullscreen] [--hold] [--arrows] [--keys=position] PROGRAM [ARGS]";
 
 // What the command line asks for.
 struct Request {
@@ -137,8 +136,8 @@ Status checkFreeDescriptors() {
     rlimit limit{};
     getrlimit(RLIMIT_NOFILE, &limit);
     return Failure{"cannot open a window: it needs " + std::to_string(needed) +
-                   " free file descriptors and the limit (ulimit -n " + std::to_string(limit.rlim_cur) +
-                   ") leaves " + std::to_string(free)};
+                   " free file descriptors and the limit (ulimit -n " + std::to_string(limit.rlim_cur) + ") leaves " +
+                   std::to_string(free)};
 }
 
 // What the process needs before SDL starts: the descriptors, SDL's hints,
@@ -239,9 +238,7 @@ int sayWhyNotStarted(const StartFailure& failure) {
             std::fprintf(stderr, "glt-window: cannot draw in the window (%s); set GLT_DISPLAY=none to play headless\n",
                          message);
             break;
-        case StartTrouble::Other:
-            std::fprintf(stderr, "glt-window: %s\n", message);
-            break;
+        case StartTrouble::Other: std::fprintf(stderr, "glt-window: %s\n", message); break;
     }
     return 1;
 }
@@ -286,16 +283,13 @@ bool uncoversOrResizes(Uint8 event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-            return true;
-        default:
-            return false;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: return true;
+        default: return false;
     }
 }
 
 bool isFullScreenToggle(const SDL_KeyboardEvent& key) {
-    return (key.keysym.scancode == SDL_SCANCODE_RETURN ||
-            key.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
+    return (key.keysym.scancode == SDL_SCANCODE_RETURN || key.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
            (key.keysym.mod & KMOD_ALT) != 0;
 }
 
@@ -310,18 +304,14 @@ void handleEvent(Session& session, const SDL_Event& event, bool blinkOn) {
         return;
     }
     switch (event.type) {
-        case SDL_QUIT:
-            session.quit = true;
-            break;
+        case SDL_QUIT: session.quit = true; break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) session.quit = true;
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) keepWithinLimit(session.view);
             if (uncoversOrResizes(event.window.event)) redrawAll(session.view);
             break;
         case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET:
-            dropTextures(session.view);
-            break;
+        case SDL_RENDER_DEVICE_RESET: dropTextures(session.view); break;
         case SDL_KEYDOWN:
             // The window's own keys never reach the game.
             if (isFullScreenToggle(event.key)) {
@@ -334,14 +324,9 @@ void handleEvent(Session& session, const SDL_Event& event, bool blinkOn) {
                 session.keys.keyDown(keyDownOf(event.key.keysym));
             }
             break;
-        case SDL_SYSWMEVENT:
-            noteWindowEvent(*event.syswm.msg);
-            break;
-        case SDL_TEXTINPUT:
-            session.keys.textTyped(event.text.text);
-            break;
-        default:
-            break;
+        case SDL_SYSWMEVENT: noteWindowEvent(*event.syswm.msg); break;
+        case SDL_TEXTINPUT: session.keys.textTyped(event.text.text); break;
+        default: break;
     }
 }
 
@@ -352,14 +337,16 @@ void handleEvent(Session& session, const SDL_Event& event, bool blinkOn) {
 int sleepMs(const Session& session, Clock::time_point started, Clock::time_point now) {
     std::optional<Clock::time_point> due = session.keys.tickDue();
     if (const auto pads = gamepadsDue(session.gamepads)) due = due ? std::min(*due, *pads) : *pads;
-    if (session.noticeUntil != Clock::time_point{}) due = due ? std::min(*due, session.noticeUntil) : session.noticeUntil;
+    if (session.noticeUntil != Clock::time_point{})
+        due = due ? std::min(*due, session.noticeUntil) : session.noticeUntil;
     if (showsBlinkingText(*session.console)) {
         const auto blinks = (now - started) / blinkHalfPeriod + 1;
         const Clock::time_point nextBlink = started + blinks * blinkHalfPeriod;
         due = due ? std::min(*due, nextBlink) : nextBlink;
     }
     if (!due) return -1;
-    return static_cast<int>(std::max<std::int64_t>(1, std::chrono::ceil<std::chrono::milliseconds>(*due - now).count()));
+    return static_cast<int>(
+        std::max<std::int64_t>(1, std::chrono::ceil<std::chrono::milliseconds>(*due - now).count()));
 }
 
 // What the window drew last: the change counter and the blink then.
@@ -376,7 +363,8 @@ bool drawWhatChanged(Session& session, Shown& shown) {
     const std::uint32_t changes = session.console->changes.load(std::memory_order_acquire);
     const bool blinkMatters = blinkOn != shown.blink && showsBlinkingText(*session.console);
     if (changes != shown.changes || blinkMatters || session.view.everything) {
-        if (const auto cost = drawView(session.view, *session.console, blinkOn)) traceFrame(session.trace, changes, *cost);
+        if (const auto cost = drawView(session.view, *session.console, blinkOn))
+            traceFrame(session.trace, changes, *cost);
         shown.changes = changes;
         shown.blink = blinkOn;
     }

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/png_file.h"
 #include "host/icon.h"
+#include "host/png_file.h"
 
 namespace {
 
@@ -36,8 +36,7 @@ int main(int argc, char** argv) {
     std::string_view text = argc == 3 ? argv[1] : "";
     bool svg = text == "svg";
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), size);
-    if (argc != 3 || (!svg && (ec != std::errc{} || end != text.data() + text.size() || size < 10 ||
-                               size > 1024))) {
+    if (argc != 3 || (!svg && (ec != std::errc{} || end != text.data() + text.size() || size < 10 || size > 1024))) {
         std::fprintf(stderr, "usage: glt-make-icon SIZE|svg FILE (SIZE 10-1024)\n");
         return 2;
     }

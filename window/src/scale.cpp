@@ -13,9 +13,7 @@ inline std::uint32_t blend(std::uint32_t p, std::uint32_t q, std::uint32_t w) {
     return redBlue | green;
 }
 
-bool sameTap(const Tap& a, const Tap& b) {
-    return a.first == b.first && a.second == b.second && a.weight == b.weight;
-}
+bool sameTap(const Tap& a, const Tap& b) { return a.first == b.first && a.second == b.second && a.weight == b.weight; }
 
 // One row of the screen stretched to columns [x, x + width) of the picture.
 void stretchRow(const Scaler& scaler, const std::uint32_t* row, int x, int width, std::uint32_t* out) {
@@ -111,8 +109,8 @@ void drawPicture(Scaler& scaler, std::span<const std::uint32_t> screen, Area pic
     };
     const std::uint32_t* previous = nullptr;
     for (int y = picture.y; y < picture.y + picture.height; ++y) {
-        std::uint32_t* out = canvas.pixels + static_cast<std::ptrdiff_t>(y - canvas.y0) * canvas.pitch +
-                             (picture.x - canvas.x0);
+        std::uint32_t* out =
+            canvas.pixels + static_cast<std::ptrdiff_t>(y - canvas.y0) * canvas.pitch + (picture.x - canvas.x0);
         const Tap& tap = scaler.rows[static_cast<std::size_t>(y)];
         // Most rows repeat the one above: the whole factor at work.
         if (previous != nullptr && sameTap(tap, scaler.rows[static_cast<std::size_t>(y - 1)])) {

@@ -11,9 +11,9 @@
 #include <ctime>
 #include <vector>
 
+#include "host/frame.h"
 #include "host/player_files.h"
 #include "host/png_file.h"
-#include "host/frame.h"
 
 namespace {
 
@@ -110,8 +110,7 @@ std::optional<std::string> picturesDirFromUserDirs(std::string_view fileText, st
         // As in a shell: the last assignment wins.
         if (closed) found = path;
     }
-    if (found && withoutTrailingSlashes(*found) == withoutTrailingSlashes(std::string(home)))
-        return std::nullopt;
+    if (found && withoutTrailingSlashes(*found) == withoutTrailingSlashes(std::string(home))) return std::nullopt;
     return found;
 }
 

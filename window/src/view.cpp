@@ -47,8 +47,8 @@ bool machineHasGpu() {
 void setIcon(SDL_Window* window) {
     constexpr int size = 40;
     auto pixels = robberIcon(size);
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), size, size, 32,
-                                                           size * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), size, size, 32, size * 4, SDL_PIXELFORMAT_RGBA32);
     if (icon == nullptr) return;
     SDL_SetWindowIcon(window, icon);
     SDL_FreeSurface(icon);
@@ -148,9 +148,9 @@ void presentOnSurface(View& view, Area drawn, Area region, FrameCost& cost, Cloc
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     const auto scaled = Clock::now();
     cost.scale = nanoseconds(scaled - start);
-    const SDL_Rect update = view.everything
-                                ? rectOf(drawn)
-                                : SDL_Rect{view.picture.x + region.x, view.picture.y + region.y, region.width, region.height};
+    const SDL_Rect update =
+        view.everything ? rectOf(drawn)
+                        : SDL_Rect{view.picture.x + region.x, view.picture.y + region.y, region.width, region.height};
     SDL_UpdateWindowSurfaceRects(view.window, &update, 1);
     cost.present = nanoseconds(Clock::now() - scaled);
 }
@@ -201,8 +201,7 @@ Result<Done, ViewFailure> openView(View& view, const char* title, bool fullScree
     SDL_Point size = defaultSize();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    view.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
-                                   size.y, flags);
+    view.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
     if (view.window == nullptr) return ViewFailure{ViewTrouble::NoDisplay, SDL_GetError()};
     view.limit = largestScreen();
     SDL_SetWindowMinimumSize(view.window, baseWidth, baseHeight);

@@ -22,8 +22,7 @@ void push(Uint32 type) {
 
 void drainSignalPipe() {
     char bytes[64];
-    while (read(signalPipe[0], bytes, sizeof bytes) > 0) {
-    }
+    while (read(signalPipe[0], bytes, sizeof bytes) > 0) {}
 }
 
 void watchChanges(Wakers& wakers) {

@@ -14,9 +14,7 @@
 
 // An intensity 0-63 of the palette as an 8-bit colour channel: v * 255 / 63,
 // rounded.
-constexpr std::uint8_t scaleIntensity(std::uint8_t v) {
-    return static_cast<std::uint8_t>((v * 255 + 31) / 63);
-}
+constexpr std::uint8_t scaleIntensity(std::uint8_t v) { return static_cast<std::uint8_t>((v * 255 + 31) / 63); }
 
 struct FrameSize {
     int width;
@@ -32,7 +30,7 @@ const Glyph16& glyph16(unsigned char character);
 
 // The largest frame, the 80-column text screen's, and its pixels: room for
 // any frame.
-inline constexpr FrameSize largestFrame{textColumnsMax * glyphSize, textRows * textGlyphHeight};
+inline constexpr FrameSize largestFrame{textColumnsMax * glyphSize, textRows* textGlyphHeight};
 inline constexpr std::size_t largestFramePixels = static_cast<std::size_t>(largestFrame.width) * largestFrame.height;
 
 // Graphics 320x200; text 40 columns 320x400; text 80 columns 640x400. A mode

@@ -17,12 +17,12 @@
 static_assert(levelMaps.size() == levelTable.size(), "a map for every level of the table");
 
 struct LevelDefinition {
-    int number;                              // 1 up to levelCount
-    std::string_view moduleName;             // the program's: "GLT1"
-    std::span<const DataLine> constantData;  // the tile pictures, then the map
-    std::span<const DataLine> levelMap;      // the 19 map lines of the program's data
-    GridCell startCell;                      // the Floor cell beside the Entry
-    float targetScore;                       // 10 for every jewel of the level
+    int number;                                    // 1 up to levelCount
+    std::string_view moduleName;                   // the program's: "GLT1"
+    std::span<const DataLine> constantData;        // the tile pictures, then the map
+    std::span<const DataLine> levelMap;            // the 19 map lines of the program's data
+    GridCell startCell;                            // the Floor cell beside the Entry
+    float targetScore;                             // 10 for every jewel of the level
     std::optional<std::string_view> nextProgram;   // the next level's; none after the last: the finish screen
     std::optional<std::string_view> introProgram;  // run before anything else
 };
@@ -77,8 +77,8 @@ std::string programCommand(std::string_view program);
 // The last level's reward: the name written down the screen, one letter a
 // row, with the colour set before each letter (none for the blank).
 inline constexpr std::string_view finishName = "Velkor Amstrund";
-inline constexpr std::array<std::optional<int>, finishName.size()> finishColours{
-    1, 2, 3, 4, 5, 6, std::nullopt, 7, 7, 6, 5, 4, 3, 2, 1};
+inline constexpr std::array<std::optional<int>, finishName.size()> finishColours{1, 2, 3, 4, 5, 6, std::nullopt, 7, 7,
+                                                                                 6, 5, 4, 3, 2, 1};
 
 // Clears the screen, announces the end of the game, writes the name and ends
 // the program.

@@ -59,9 +59,7 @@ struct KeyEntry {
     friend constexpr bool operator==(KeyEntry, KeyEntry) = default;
 };
 
-constexpr std::uint16_t packKey(KeyEntry key) {
-    return static_cast<std::uint16_t>(key.scan << 8 | key.character);
-}
+constexpr std::uint16_t packKey(KeyEntry key) { return static_cast<std::uint16_t>(key.scan << 8 | key.character); }
 constexpr KeyEntry unpackKey(std::uint16_t packed) {
     return {static_cast<std::uint8_t>(packed >> 8), static_cast<std::uint8_t>(packed & 0xFF)};
 }
@@ -207,8 +205,7 @@ void discardKeys(ConsoleMemory& memory);
 // timeout has passed.
 void waitForKey(ConsoleMemory& memory, std::uint32_t seenHead, std::chrono::nanoseconds timeout);
 // Waits until keyPresses differs from seenPresses, shutdown, or the timeout.
-void waitForKeyPress(ConsoleMemory& memory, std::uint32_t seenPresses,
-                     std::chrono::nanoseconds timeout);
+void waitForKeyPress(ConsoleMemory& memory, std::uint32_t seenPresses, std::chrono::nanoseconds timeout);
 
 // Asks every program of the chain to end and wakes whatever waits.
 void requestShutdown(ConsoleMemory& memory);
@@ -230,4 +227,3 @@ inline void noteScreenChange(ConsoleMemory& memory) {
     memory.changes.fetch_add(1, std::memory_order_seq_cst);
     if (memory.changeWatchers.load(std::memory_order_seq_cst) != 0) wakeChangeWatchers(memory);
 }
-

@@ -8,6 +8,5 @@
 
 // Returns when the word no longer holds `expected`, when woken, or after the
 // timeout (at once for a timeout of zero or less).
-void futexWait(std::atomic<std::uint32_t>& word, std::uint32_t expected,
-               std::chrono::nanoseconds timeout);
+void futexWait(std::atomic<std::uint32_t>& word, std::uint32_t expected, std::chrono::nanoseconds timeout);
 void futexWakeAll(std::atomic<std::uint32_t>& word);

@@ -14,7 +14,8 @@
 class KeyText {
 public:
     constexpr KeyText() = default;
-    constexpr explicit KeyText(std::string_view text) : length_(static_cast<std::uint8_t>(text.size() > 2 ? 2 : text.size())) {
+    constexpr explicit KeyText(std::string_view text)
+        : length_(static_cast<std::uint8_t>(text.size() > 2 ? 2 : text.size())) {
         for (std::size_t i = 0; i < length_; ++i) bytes_[i] = text[i];
     }
     constexpr std::string_view view() const { return {bytes_.data(), length_}; }

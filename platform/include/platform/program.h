@@ -13,7 +13,7 @@
 #include "platform/where.h"
 
 struct ProgramInfo {
-    std::string_view moduleName;            // at most 8 characters ("GLT1"), blanks after it ignored
+    std::string_view moduleName;             // at most 8 characters ("GLT1"), blanks after it ignored
     std::span<const DataLine> constantData;  // empty for a program without data
 };
 

@@ -28,15 +28,13 @@ inline constexpr std::size_t tileImageHeader = 4;
 // The game's picture store: 121 cells of 4 bytes, zero until a capture.
 using PictureStore = std::array<std::uint8_t, 484>;
 
-int tileImageWidth(std::span<const std::uint8_t> image);   // widthBits / 8
+int tileImageWidth(std::span<const std::uint8_t> image);  // widthBits / 8
 int tileImageHeight(std::span<const std::uint8_t> image);
 
 void setGraphicsMode(Where where = Where::current());
 void plotPixel(float x, float y, int colour, Where where = Where::current());
-void captureImage(int x1, int y1, int x2, int y2, std::span<std::uint8_t> image,
-                  Where where = Where::current());
-void putImage(float x, float y, std::span<const std::uint8_t> image, PutMode mode,
-              Where where = Where::current());
+void captureImage(int x1, int y1, int x2, int y2, std::span<std::uint8_t> image, Where where = Where::current());
+void putImage(float x, float y, std::span<const std::uint8_t> image, PutMode mode, Where where = Where::current());
 void clearScreen(Where where = Where::current());
 void locateCursor(int row, int column, Where where = Where::current());
 // Writes the text at the cursor and ends the line, by the rules of writing:

@@ -32,15 +32,13 @@ int main(int argc, char** argv) {
     pid_t child = 0;
     if (posix_spawn(&child, interpreter, nullptr, nullptr, arguments, environ) != 0) return 1;
     int raw = 0;
-    while (waitpid(child, &raw, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(child, &raw, 0) < 0 && errno == EINTR) {}
     const int status = WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : WEXITSTATUS(raw);
     const auto end = std::chrono::steady_clock::now().time_since_epoch().count();
     std::string command = argc > 1 ? argv[1] : "";
     if (command.starts_with("/C ")) command.erase(0, 3);
     const std::string line = (command.empty() ? "-" : command) + " " + std::to_string(child) + " " +
-                             std::to_string(asking) + " " + std::to_string(status) + " " +
-                             std::to_string(end) + "\n";
+                             std::to_string(asking) + " " + std::to_string(status) + " " + std::to_string(end) + "\n";
     const int fd = open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd >= 0) {
         ssize_t ignored = write(fd, line.data(), line.size());

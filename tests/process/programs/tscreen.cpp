@@ -48,7 +48,6 @@ int main(int argc, char** argv) {
         noteScreenChange(console);
         locateCursor(5, 7);
     }
-    while (!(pollKey() == "\x1b")) {
-    }
+    while (!(pollKey() == "\x1b")) {}
     endProgram();
 }

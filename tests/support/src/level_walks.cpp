@@ -31,9 +31,7 @@ std::ostream& operator<<(std::ostream& out, TileCode code) {
     return number < codeNames.size() ? out << codeNames[number] : out << "code " << number;
 }
 
-const LevelDefinition& levelNumber(int n) {
-    return levelDefinitions.at(static_cast<std::size_t>(n - 1));
-}
+const LevelDefinition& levelNumber(int n) { return levelDefinitions.at(static_cast<std::size_t>(n - 1)); }
 
 std::vector<int> lineNumbers(std::string_view text) {
     std::vector<int> numbers;

@@ -30,9 +30,7 @@ using namespace std::chrono_literals;
 
 constexpr const char* markVariable = "GLT_TEST_MARK";
 
-[[noreturn]] void fail(const std::string& what) {
-    throw std::runtime_error(what + ": " + std::strerror(errno));
-}
+[[noreturn]] void fail(const std::string& what) { throw std::runtime_error(what + ": " + std::strerror(errno)); }
 
 Clock::time_point deadlineAfter(std::chrono::milliseconds limit) {
     const auto now = Clock::now();
@@ -197,9 +195,13 @@ private:
 }  // namespace
 
 Process::Process(Process&& other) noexcept
-    : files_(std::move(other.files_)), outputFile_(std::move(other.outputFile_)),
-      errorFile_(std::move(other.errorFile_)), pid_(std::exchange(other.pid_, -1)), end_(std::exchange(other.end_, -1)),
-      hosted_(std::exchange(other.hosted_, std::nullopt)), status_(std::exchange(other.status_, std::nullopt)) {}
+    : files_(std::move(other.files_)),
+      outputFile_(std::move(other.outputFile_)),
+      errorFile_(std::move(other.errorFile_)),
+      pid_(std::exchange(other.pid_, -1)),
+      end_(std::exchange(other.end_, -1)),
+      hosted_(std::exchange(other.hosted_, std::nullopt)),
+      status_(std::exchange(other.status_, std::nullopt)) {}
 
 Process& Process::operator=(Process&& other) noexcept {
     if (this != &other) {
@@ -219,8 +221,7 @@ Process::~Process() {
     // A program on a console goes with its HostedProgram, group and all.
     if (pid_ > 0 && !status_ && !hosted_) {
         kill(pid_, SIGKILL);
-        while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {}
     }
     if (end_ >= 0) close(end_);
 }

@@ -35,8 +35,7 @@ private:
         throw std::runtime_error("dump: " + what + " at byte " + std::to_string(at_));
     }
     void skipBlanks() {
-        while (at_ < text_.size() && std::string_view(" \t\r\n").find(text_[at_]) != std::string_view::npos)
-            ++at_;
+        while (at_ < text_.size() && std::string_view(" \t\r\n").find(text_[at_]) != std::string_view::npos) ++at_;
     }
     char peek() {
         skipBlanks();
@@ -113,7 +112,9 @@ private:
             if (at_ >= text_.size()) fail("unclosed string");
             char e = text_[at_++];
             switch (e) {
-                case '"': case '\\': case '/': result += e; break;
+                case '"':
+                case '\\':
+                case '/': result += e; break;
                 case 'n': result += '\n'; break;
                 case 'r': result += '\r'; break;
                 case 't': result += '\t'; break;

@@ -34,7 +34,8 @@ std::string NestedWeston::missing() {
     return missing;
 }
 
-NestedWeston::NestedWeston(int scale) : scale_(scale), x_(std::to_string(1280 * scale) + "x" + std::to_string(1024 * scale) + "x24") {
+NestedWeston::NestedWeston(int scale)
+    : scale_(scale), x_(std::to_string(1280 * scale) + "x" + std::to_string(1024 * scale) + "x24") {
     if (x_.name().empty()) {
         error_ = x_.error();
         return;
@@ -42,8 +43,14 @@ NestedWeston::NestedWeston(int scale) : scale_(scale), x_(std::to_string(1280 * 
     static std::atomic<int> started{0};
     socket_ = "glt-weston-" + std::to_string(getpid()) + "-" + std::to_string(started++);
     ProcessSetup setup;
-    setup.arguments = {"weston", "--backend=x11-backend.so", "--width=1280", "--height=1024",
-                       "--scale=" + std::to_string(scale), "--use-pixman", "--idle-time=0", "--no-config",
+    setup.arguments = {"weston",
+                       "--backend=x11-backend.so",
+                       "--width=1280",
+                       "--height=1024",
+                       "--scale=" + std::to_string(scale),
+                       "--use-pixman",
+                       "--idle-time=0",
+                       "--no-config",
                        "--socket=" + socket_};
     setup.environment = {"DISPLAY=" + x_.name(), "XDG_RUNTIME_DIR=" + runtime_.path(), "WAYLAND_DISPLAY",
                          "WAYLAND_SOCKET"};

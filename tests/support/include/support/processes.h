@@ -56,10 +56,10 @@ struct ProcessSetup {
 };
 
 struct ProcessOutcome {
-    int status = -1;  // the exit status, or 128 + the signal that ended it
+    int status = -1;        // the exit status, or 128 + the signal that ended it
     bool timedOut = false;  // killed after the time it was given
-    std::string out;  // standard output, when it went to a file
-    std::string err;  // standard error, likewise
+    std::string out;        // standard output, when it went to a file
+    std::string err;        // standard error, likewise
 };
 
 class Process {
