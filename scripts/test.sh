@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, builds everything and runs every
-# test: ctest, the web page in Chromium, Firefox and WebKit, the sanitizer and fuzz runs.
+# test: the format check, ctest, the web page in Chromium, Firefox and WebKit,
+# the sanitizer and fuzz runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/packages.sh
+# The C++ sources as .clang-format lays them out (scripts/format.sh --fix).
+scripts/format.sh
 # The default preset (CMakePresets.json): warnings are errors, and the tests
 # and benchmarks must be built.
 cmake --preset default
