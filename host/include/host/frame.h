@@ -30,7 +30,7 @@ const Glyph16& glyph16(unsigned char character);
 
 // The largest frame, the 80-column text screen's, and its pixels: room for
 // any frame.
-inline constexpr FrameSize largestFrame{textColumnsMax * glyphSize, textRows* textGlyphHeight};
+inline constexpr FrameSize largestFrame{.width = textColumnsMax * glyphSize, .height = textRows * textGlyphHeight};
 inline constexpr std::size_t largestFramePixels = static_cast<std::size_t>(largestFrame.width) * largestFrame.height;
 
 // Graphics 320x200; text 40 columns 320x400; text 80 columns 640x400. A mode
