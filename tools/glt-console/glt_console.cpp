@@ -7,7 +7,8 @@
 //
 // Steps: keys:TEXT, idle, sleep:MS, png:FILE, dump:FILE, exit, close.
 // Exit status: the program's own (128 + signal when a signal ended it), 124
-// when the time ran out, 2 for bad arguments, 1 when a step failed.
+// when the time ran out, 2 for bad arguments, 1 when a step failed, 127 when
+// the program could not be started.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
