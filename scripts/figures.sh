@@ -162,7 +162,9 @@ echo "a level's start, linked dynamically and statically..." >&2
 static=$root/build-bench-static
 cmake --preset bench-static >/dev/null
 cmake --build --preset bench-static --target game-programs >/dev/null
-programs_kib() { du -b "$1"/{GLT1,GLT2,GLT3,GLT4,Intro,COMMAND.COM} | awk '{ t += $1 } END { print t / 1024 }'; }
+# The game's programs as the build names them, one a line.
+mapfile -t programs <"$build/game-programs.txt"
+programs_kib() { (cd "$1" && du -b "${programs[@]}") | awk '{ t += $1 } END { print t / 1024 }'; }
 dynamic_kib=$(programs_kib "$bin")
 static_kib=$(programs_kib "$static/bin")
 if command -v hyperfine >/dev/null; then
@@ -176,7 +178,7 @@ r = json.load(open(sys.argv[1]))["results"]
 print(r[0]["median"] * 1000, r[1]["median"] * 1000)' "$work/linking.json")
   row "level start linked dynamically (whole glt-console run), median" "$(fmt "$dynamic_ms" 2)" ms "$(ratio "$dynamic_ms" "$static_ms")" "linked statically $(fmt "$static_ms" 2) ms" "-" "-" "$linking_cmd"
 fi
-row "  the six programs on disk, linked dynamically" "$(fmt "$(awk -v a="$dynamic_kib" 'BEGIN { print a / 1024 }')" 2)" MiB "$(ratio "$dynamic_kib" "$static_kib")" "linked statically $(fmt "$(awk -v a="$static_kib" 'BEGIN { print a / 1024 }')" 2) MiB" "-" "-" "du -b GLT1 GLT2 GLT3 GLT4 Intro COMMAND.COM in $bin and $static/bin"
+row "  the ${#programs[@]} programs on disk, linked dynamically" "$(fmt "$(awk -v a="$dynamic_kib" 'BEGIN { print a / 1024 }')" 2)" MiB "$(ratio "$dynamic_kib" "$static_kib")" "linked statically $(fmt "$(awk -v a="$static_kib" 'BEGIN { print a / 1024 }')" 2) MiB" "-" "-" "du -b ${programs[*]} in $bin and $static/bin"
 
 chain_cmd="$bench/glt-figures chain-memory $bin"
 $chain_cmd >"$work/chain"

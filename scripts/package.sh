@@ -104,7 +104,9 @@ cmake --build --preset package -j "$jobs" >/dev/null
 step "Install into a temporary prefix"
 prefix=$work/prefix
 cmake --install build-package --prefix "$prefix" >/dev/null
-for file in games/glimmerthief libexec/glimmerthief/{GLT1,GLT2,GLT3,GLT4,Intro,COMMAND.COM,glt-window} \
+# The game's programs as the build names them, one a line.
+mapfile -t programs <build-package/game-programs.txt
+for file in games/glimmerthief "${programs[@]/#/libexec/glimmerthief/}" libexec/glimmerthief/glt-window \
             share/applications/glimmerthief.desktop share/metainfo/org.glimmerthief.Glimmerthief.metainfo.xml \
             share/man/man6/glimmerthief.6.gz share/doc/glimmerthief/copyright share/doc/glimmerthief/changelog.gz \
             share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/glimmerthief.png \
