@@ -19,10 +19,9 @@ std::array<Glyph16, glyphCount> makeGlyphs16() {
     return glyphs;
 }
 
-// The DAC takes six bits of each intensity; whatever else a byte holds is lost.
 constexpr std::uint32_t pixelColour(const std::array<std::uint8_t, 3>& entry) {
-    return std::uint32_t{scaleIntensity(entry[0] & 63)} << 16 | std::uint32_t{scaleIntensity(entry[1] & 63)} << 8 |
-           scaleIntensity(entry[2] & 63);
+    return std::uint32_t{scaleIntensity(entry[0])} << 16 | std::uint32_t{scaleIntensity(entry[1])} << 8 |
+           scaleIntensity(entry[2]);
 }
 
 std::array<std::uint32_t, 16> makeTextColours() {

@@ -159,11 +159,7 @@ Status writeScreenPng(const ConsoleMemory& screen, const std::string& path) {
     if (static_cast<DisplayMode>(mode) == DisplayMode::Graphics) {
         Palette palette;
         for (std::size_t i = 0; i < palette.size(); ++i) {
-            // Intensities above 63 cannot come from the game; clamp rather than wrap.
-            for (std::size_t c = 0; c < 3; ++c) {
-                const std::uint8_t v = screen.palette[i][c];
-                palette[i][c] = scaleIntensity(v > 63 ? 63 : v);
-            }
+            for (std::size_t c = 0; c < 3; ++c) palette[i][c] = scaleIntensity(screen.palette[i][c]);
         }
         return replaceWithPng(
             path, PngPicture{screenWidth, screenHeight, PngPixels::Indexed, screen.framebuffer, palette, false});

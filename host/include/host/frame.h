@@ -12,9 +12,10 @@
 #include "platform/console.h"
 #include "platform/font.h"
 
-// An intensity 0-63 of the palette as an 8-bit colour channel: v * 255 / 63,
-// rounded.
-constexpr std::uint8_t scaleIntensity(std::uint8_t v) { return static_cast<std::uint8_t>((v * 255 + 31) / 63); }
+// An intensity of the palette as an 8-bit colour channel: v * 255 / 63,
+// rounded, of the six bits the DAC takes (whatever else a byte holds is lost),
+// so that every picture of the screen shows any palette byte the same.
+constexpr std::uint8_t scaleIntensity(std::uint8_t v) { return static_cast<std::uint8_t>(((v & 63) * 255 + 31) / 63); }
 
 struct FrameSize {
     int width;
