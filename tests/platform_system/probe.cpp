@@ -11,9 +11,10 @@
 //   round:V         prints roundToInteger(V)
 //   seek:K          seekDataLine(K)
 //   read:N          prints N numbers of the constant data
-//   pause:N         pauseSeconds(N), then prints how long it took in ms
+//   pause:N         pauseSeconds(N), then prints how long it took in ms (from
+//                   the delay of a press step before it, if any)
 //   options:BITS    sets the player's options in the console, as a host does
-//   hold            holdMessage(), then prints how long it took in ms
+//   hold            holdMessage(), then prints how long it took in ms (the same)
 //   push:TEXT       types TEXT into this program's own console
 //   key:NAME        puts the entry of a named key ("Up", "Ctrl-Break") in the ring
 //   press:MS[:C]    a key press after MS ms from another thread (character C types an entry)
@@ -36,6 +37,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -106,6 +108,15 @@ std::string millisecondsSince(Clock::time_point start) {
     return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
 
+// When a press step began its delay. A pause or hold after it is timed from
+// then: the step's thread counts its delay from that moment, so a wait that
+// lasts until the press is never shorter than the delay, however late this
+// thread got to the wait itself.
+std::optional<Clock::time_point> pressDelayStarted;
+
+// Since the wait began, or since the press step before it began its delay.
+std::string waitedSince(Clock::time_point start) { return millisecondsSince(pressDelayStarted.value_or(start)); }
+
 void pollTimes(const std::string& argument) {
     for (int i = 0; i < numberIn(argument); ++i) say(hexText(pollKey()));
 }
@@ -154,7 +165,7 @@ void readData(const std::string& argument) {
 void timePause(const std::string& argument) {
     auto start = Clock::now();
     pauseSeconds(numberIn(argument));
-    say(millisecondsSince(start));
+    say(waitedSince(start));
 }
 
 void setOptions(const std::string& argument) {
@@ -164,7 +175,7 @@ void setOptions(const std::string& argument) {
 void timeHold(const std::string&) {
     auto start = Clock::now();
     holdMessage();
-    say(millisecondsSince(start));
+    say(waitedSince(start));
 }
 
 void pushText(const std::string& argument) { typeText(argument); }
@@ -180,6 +191,7 @@ void pressLater(const std::string& argument, bool countFirst) {
     std::size_t second = argument.find(':');
     int delay = numberIn(argument);
     char character = second == std::string::npos ? '\0' : argument[second + 1];
+    pressDelayStarted = Clock::now();
     std::thread([delay, character, countFirst] {
         std::this_thread::sleep_for(std::chrono::milliseconds(delay));
         if (countFirst) {
