@@ -1,9 +1,9 @@
-#include "platform/console.h"
+#include "console/console.h"
 
 #include <new>
 
-#include "platform/futex.h"
-#include "platform/palette.h"
+#include "console/futex.h"
+#include "console/palette.h"
 
 std::string unpackName(PackedName packed) {
     std::string name;
