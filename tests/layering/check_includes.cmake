@@ -1,7 +1,8 @@
 # cmake -DROOT=tree -P check_includes.cmake: the includes the compiler would
 # find although no link allows them, so that only a look at the sources
-# catches them. In every C and C++ source of the tree (build folders, hidden
-# folders and node_modules left out) it refuses
+# catches them. In every C and C++ source of the tree (hidden folders,
+# node_modules and build folders left out: a build folder is one named build*
+# or one that holds a CMakeCache.txt, as a packager's obj-*/ does) it refuses
 #  - a relative include that leaves its folder ("../../host/include/host/
 #    typing.h", "../src/state.h"): a header is included by its library's root,
 #    which only a link gives;
@@ -22,15 +23,34 @@ set(include_line "^[ \t]*#[ \t]*include[ \t]*[<\"]([^\">]*)[\">]")
 set(suspect "^[ \t]*#[ \t]*include[ \t]*[<\"](/|\\.\\./|[^\">]*/\\.\\./|SDL)")
 
 file(GLOB tops LIST_DIRECTORIES true RELATIVE ${ROOT} ${ROOT}/*)
-set(sources)
+set(found)
 foreach(top IN LISTS tops)
   if(NOT IS_DIRECTORY ${ROOT}/${top} OR top MATCHES "^(build|\\.)")
     continue()
   endif()
-  file(GLOB_RECURSE found RELATIVE ${ROOT}
-       ${ROOT}/${top}/*.c ${ROOT}/${top}/*.cc ${ROOT}/${top}/*.cpp ${ROOT}/${top}/*.h ${ROOT}/${top}/*.hpp)
-  list(FILTER found EXCLUDE REGEX "/node_modules/")
-  list(APPEND sources ${found})
+  file(GLOB_RECURSE in_top RELATIVE ${ROOT} ${ROOT}/${top}/*.c ${ROOT}/${top}/*.cc ${ROOT}/${top}/*.cpp
+       ${ROOT}/${top}/*.h ${ROOT}/${top}/*.hpp ${ROOT}/${top}/CMakeCache.txt)
+  list(FILTER in_top EXCLUDE REGEX "/node_modules/")
+  list(APPEND found ${in_top})
+endforeach()
+# The generated sources of a build folder are not the project's (nor the
+# layering tests' own planted trees inside one).
+set(builds ${found})
+list(FILTER builds INCLUDE REGEX "(^|/)CMakeCache\\.txt$")
+list(FILTER found EXCLUDE REGEX "(^|/)CMakeCache\\.txt$")
+list(TRANSFORM builds REPLACE "CMakeCache\\.txt$" "")
+set(sources)
+foreach(source IN LISTS found)
+  set(generated FALSE)
+  foreach(build IN LISTS builds)
+    string(FIND "${source}" "${build}" at)
+    if(at EQUAL 0)
+      set(generated TRUE)
+    endif()
+  endforeach()
+  if(NOT generated)
+    list(APPEND sources ${source})
+  endif()
 endforeach()
 
 set(refusals)
@@ -76,6 +96,6 @@ if(refusals)
     message(NOTICE "${refusal}")
   endforeach()
   list(LENGTH refusals count)
-  message(FATAL_ERROR "${count} includes reach around the layering (${checked} sources checked)")
+  message(FATAL_ERROR "includes that reach around the layering: ${count} (${checked} sources checked)")
 endif()
 message(STATUS "includes: ${checked} sources, none reaching around the layering")
