@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/key_table.h"
 #include "platform/program.h"
 #include "state.h"
 

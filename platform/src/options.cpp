@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "platform/console.h"
+#include "console/console.h"
 #include "platform/program.h"
 #include "state.h"
 

@@ -44,6 +44,7 @@
 #include <utility>
 
 #include "host/typing.h"
+#include "platform/program_console.h"
 #include "platform/system.h"
 
 namespace {

@@ -12,12 +12,12 @@
 #include <optional>
 #include <vector>
 
+#include "console/palette.h"
 #include "host/console_owner.h"
 #include "host/frame.h"
 #include "host/png_file.h"
 #include "host/round_ending.h"
 #include "host/screen_cells.h"
-#include "platform/palette.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/console.h"
+#include "console/console.h"
 #include "platform/result.h"
 
 // A private copy of the screen part of a console (mode, cursor, palette,

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/console.h"
+#include "console/console.h"
 
 struct RoundEnding {
     // Endings so far in this console: a new one came when it grows.

@@ -58,6 +58,8 @@ struct KeyEntry {
     std::uint8_t character = 0;
     friend constexpr bool operator==(KeyEntry, KeyEntry) = default;
 };
+// The character of an extended key's entry.
+inline constexpr std::uint8_t extendedMark = 0;
 
 constexpr std::uint16_t packKey(KeyEntry key) { return static_cast<std::uint16_t>(key.scan << 8 | key.character); }
 constexpr KeyEntry unpackKey(std::uint16_t packed) {

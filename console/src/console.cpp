@@ -1,10 +1,10 @@
-#include "platform/console.h"
+#include "console/console.h"
 
 #include <array>
 #include <new>
 
-#include "platform/futex.h"
-#include "platform/palette.h"
+#include "console/futex.h"
+#include "console/palette.h"
 
 namespace {
 
