@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "host/options.h"
 #include "window_fixture.h"
 
 using namespace std::chrono_literals;
@@ -192,6 +193,9 @@ TEST(WindowWithoutDisplay, SaysSoNamesGltDisplayNoneAndStartsNothing) {
 TEST(WindowWithoutDisplay, WithoutAProgramShowsUsage) {
     Process window = startProcess(windowSetup({programPath("glt-window")}));
     EXPECT_EQ(window.wait(5000ms), 2);
-    EXPECT_TRUE(
-        window.errors().starts_with("usage: glt-window [--fullscreen] [--hold] [--arrows] [--keys=position] PROGRAM"));
+    const std::string usage = window.errors();
+    EXPECT_TRUE(usage.starts_with("usage: glt-window [--fullscreen] [--hold] [--arrows] [--keys=position]")) << usage;
+    EXPECT_TRUE(usage.ends_with(" PROGRAM [ARGS]\n")) << usage;
+    for (const ComfortOption& option : comfortOptions)
+        EXPECT_NE(usage.find("[" + std::string(option.onWord) + "]"), std::string::npos) << option.onWord;
 }

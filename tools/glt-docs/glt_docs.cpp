@@ -49,7 +49,10 @@ std::string troff(std::string_view text) {
 std::string sentence(std::string_view description) {
     std::string text = troff(description);
     if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-    for (std::size_t at = text.find(". "); at != std::string::npos; at = text.find(". ", at)) text[++at] = '\n';
+    for (std::size_t at = text.find(". "); at != std::string::npos; at = text.find(". ", at)) {
+        text[++at] = '\n';
+        if (text[at + 1] == '.' || text[at + 1] == '\'') text.insert(at + 1, "\\&");
+    }
     return text + ".";
 }
 
