@@ -129,7 +129,7 @@ std::string helpText() {
     std::string offWords;
     std::vector<HelpEntry> comfort;
     for (const ComfortOption& option : comfortOptions) {
-        usage.push_back("[" + std::string(option.onWord) + "]");
+        usage.push_back(std::string("[").append(option.onWord).append("]"));
         offWords += (offWords.empty() ? "" : ", ") + std::string(option.offWord);
         comfort.push_back({std::string(option.onWord), std::string(option.help)});
     }

@@ -32,6 +32,8 @@ std::vector<std::string> linesAfter(const std::string& text, const std::string& 
     return lines;
 }
 
+// The Options table and the settings example, a row for each option; the
+// synopses of the command and of the driver.
 TEST(Readme, ListsEveryComfortOptionAndSettingAsTheTableDoes) {
     std::vector<std::string> rows;
     std::vector<std::string> settings;
@@ -49,7 +51,9 @@ TEST(Readme, ListsEveryComfortOptionAndSettingAsTheTableDoes) {
             line = line.substr(0, line.find_last_not_of(' ', comment - 1) + 1) + "  " + line.substr(comment);
     }
     EXPECT_EQ(block, settings);
-    EXPECT_NE(readme.find("\nglimmerthief [--house N] [--fullscreen] " + optionsSynopsis() + "\n"), std::string::npos);
+    for (const std::string& synopsis : {"\nglimmerthief [--house N] [--fullscreen] " + optionsSynopsis() + "\n",
+                                        "\nglt-console [--graphics] " + optionsSynopsis(true) + " [--stdin FILE]"})
+        EXPECT_NE(readme.find(synopsis), std::string::npos) << synopsis;
 }
 
 TEST(Readme, ListsEveryWindowKeyAndNamesTheHousesAsTheTablesDo) {
