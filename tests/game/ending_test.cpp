@@ -22,7 +22,7 @@ void expectEnding(const ScreenDump& dump, int count, int house, const std::strin
     ASSERT_TRUE(dump.ending.has_value()) << "no ending in the dump";
     EXPECT_EQ(dump.ending->count, count);
     EXPECT_EQ(dump.ending->house, house);
-    EXPECT_EQ(dump.ending->program, "GLT" + std::to_string(house));
+    EXPECT_EQ(dump.ending->program, programOf(house));
     EXPECT_EQ(dump.ending->message, message);
     EXPECT_EQ(dump.ending->won, won);
 }
@@ -54,12 +54,12 @@ TEST(Ending, TheFinishScreenWinsTheGameWithOrWithoutTheHold) {
         SCOPED_TRACE(hold ? "--hold" : "no option");
         const TempFolder folder;
         Steps steps(folder);
-        steps.keys(winningWalk(level4)).exit().save("end");
+        steps.keys(winningWalk(levelNumber(levelCount))).exit().save("end");
         std::vector<std::string> options{"--graphics"};
         if (hold) options.emplace_back("--hold");
-        const ProcessOutcome run = runSteps(options, "GLT4", steps);
+        const ProcessOutcome run = runSteps(options, programOf(levelCount), steps);
         ASSERT_EQ(run.status, 0) << run.out << run.err;
-        expectEnding(readDump(folder.file("end.json")), 1, 4, finishMessage, true);
+        expectEnding(readDump(folder.file("end.json")), 1, levelCount, finishMessage, true);
     }
 }
 
