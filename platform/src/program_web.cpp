@@ -43,6 +43,12 @@ void startProgram(const ProgramInfo& info, int, char**) {
 
 void endWithStatus(int status) { throw ProgramEnd{status}; }
 
+// The host keeps the break key: no program of the chain changes it.
+void restoreBreakKey() {}
+
+// Keys come from the console only: standard input is the host's.
+std::optional<std::uint8_t> standardInputByte(ConsoleMemory&) { return std::nullopt; }
+
 int runInProcess(void (*program)()) {
     // The caller's state waits here for the length of the call, whichever
     // way the call ends.

@@ -4,9 +4,9 @@
 #pragma once
 
 #include <chrono>
-#include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,7 +21,6 @@ struct ProgramState {
     bool inputIsConsole = true;
     bool outputIsConsole = false;
     DisplayMode modeAtStart = DisplayMode::Text80;
-    struct sigaction interruptAtStart {};
 
     // Text state: each screen keeps its own text colour; the cursor is this
     // program's and is mirrored into the console.
@@ -55,6 +54,19 @@ ProgramState& programState();
 // Where a program's start and end differ by system (program_linux.cpp,
 // program_web.cpp): ends the program with that exit status.
 [[noreturn]] void endWithStatus(int status);
+// Puts the break key (SIGINT) back as the program found it at start.
+void restoreBreakKey();
+// The next byte of standard input when that is input prepared for the
+// program, read as pollKey reads it; none when keys come from the console.
+std::optional<std::uint8_t> standardInputByte(ConsoleMemory& console);
+
+// The C library's calls that POSIX (Linux, the page) and Windows name
+// differently (system_posix.cpp, system_windows.cpp): setting and removing
+// an environment variable, and a write to standard output or error whose
+// reader has gone failing quietly instead of ending the program.
+void setEnvironment(const char* name, const char* value);
+void removeEnvironment(const char* name);
+void ignoreGoneReaders();
 // The rest of startProgram once the console is attached and the standard
 // descriptors are judged: the mode in force, the text state, the data.
 void takeOverConsole(const ProgramInfo& info);
