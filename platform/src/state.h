@@ -52,7 +52,7 @@ struct ProgramState {
 ProgramState& programState();
 
 // Where a program's start and end differ by system (program_linux.cpp,
-// program_web.cpp): ends the program with that exit status.
+// program_in_process.cpp): ends the program with that exit status.
 [[noreturn]] void endWithStatus(int status);
 // Puts the break key (SIGINT) back as the program found it at start.
 void restoreBreakKey();
