@@ -114,12 +114,6 @@ std::string interpreterPath() {
 
 }  // namespace
 
-// A player typing fast finds the game still spinning, and his next key taken at once.
-const std::chrono::microseconds idleAfter{2000};
-// Short enough that the play loop still rewrites its score line many times a
-// second; a key ends the wait at once anyway.
-const std::chrono::milliseconds idleWaitLimit{10};
-
 void startProgram(const ProgramInfo& info, int, char**) {
     ProgramState& state = programState();
     state.moduleName = info.moduleName;

@@ -74,7 +74,8 @@ void takeOverConsole(const ProgramInfo& info);
 // program draws and polls again, unless the chain is asked to end.
 void takeBackConsole();
 // How long a run of empty polls lasts before pollKey first waits for a key,
-// and how long an idle pollKey waits for one at most before it returns empty.
+// and how long an idle pollKey waits for one at most before it returns empty
+// (idle_desktop.cpp, idle_web.cpp).
 extern const std::chrono::microseconds idleAfter;
 extern const std::chrono::milliseconds idleWaitLimit;
 // One line on standard error, "MODULE: what".
