@@ -11,7 +11,7 @@
 #include "host/console_owner.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "support/console_run.h"
+#include "support/fresh_console.h"
 
 namespace {
 
