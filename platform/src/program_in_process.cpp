@@ -42,6 +42,8 @@ void restoreBreakKey() {}
 std::optional<std::uint8_t> standardInputByte(ConsoleMemory&) { return std::nullopt; }
 
 int runInProcess(void (*program)()) {
+    // The 18.2 Hz clock and the short waits as fine as on Linux while the chain runs.
+    const FineWaits fineWaits;
     // The caller's state waits here for the length of the call, whichever
     // way the call ends.
     struct SetAside {

@@ -67,6 +67,15 @@ std::optional<std::uint8_t> standardInputByte(ConsoleMemory& console);
 void setEnvironment(const char* name, const char* value);
 void removeEnvironment(const char* name);
 void ignoreGoneReaders();
+// While one lives, the system's sleeps and timed waits keep to the
+// millisecond: Windows rounds them up to its timer's tick (15.6 ms) unless
+// asked, POSIX systems never do. A chain in one process holds one while it runs.
+struct FineWaits {
+    FineWaits();
+    ~FineWaits();
+    FineWaits(const FineWaits&) = delete;
+    FineWaits& operator=(const FineWaits&) = delete;
+};
 // The rest of startProgram once the console is attached and the standard
 // descriptors are judged: the mode in force, the text state, the data.
 void takeOverConsole(const ProgramInfo& info);

@@ -9,3 +9,6 @@ void setEnvironment(const char* name, const char* value) { setenv(name, value, 1
 void removeEnvironment(const char* name) { unsetenv(name); }
 
 void ignoreGoneReaders() { std::signal(SIGPIPE, SIG_IGN); }
+
+FineWaits::FineWaits() = default;
+FineWaits::~FineWaits() = default;
