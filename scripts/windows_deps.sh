@@ -86,17 +86,24 @@ fi
 work=$cache/work-$key
 rm -rf "$work" "$prefix"
 mkdir -p "$work/src"
-(cd "$work/src" && apt-get "${apt_options[@]}" -q source --only-source "${source_packages[@]}" >&2)
+echo "scripts/windows_deps.sh: building ${descriptions[*]} for Windows" >&2
+(cd "$work/src" && apt-get "${apt_options[@]}" -qq source --only-source "${source_packages[@]}" >"$work/sources.log" 2>&1) ||
+  { cat "$work/sources.log" >&2; exit 1; }
 source_dir() { find "$work/src" -mindepth 1 -maxdepth 1 -type d -name "$1-*"; }
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+# Each library's configure and build in a log of its own, shown when it fails.
 build() { # NAME TARGET CMAKE-OPTION...
-  local name=$1 target=$2 started=$SECONDS
+  local name=$1 target=$2 started=$SECONDS log=$work/$1.log
   shift 2
-  cmake -S "$(source_dir "$name")" -B "$work/build/$name" -G Ninja -Wno-dev \
+  if ! { cmake -S "$(source_dir "$name")" -B "$work/build/$name" -G Ninja -Wno-dev \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DGLT_WINDOWS_DEPS="$prefix" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >&2
-  cmake --build "$work/build/$name" --target "$target" -j "$jobs" >&2
-  echo "scripts/windows_deps.sh: $name built in $((SECONDS - started)) s" >&2
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@" &&
+    cmake --build "$work/build/$name" --target "$target" -j "$jobs"; } >"$log" 2>&1; then
+    tail -n 40 "$log" >&2
+    echo "scripts/windows_deps.sh: $name failed to build; its log: $log" >&2
+    exit 1
+  fi
+  echo "scripts/windows_deps.sh: $name built for Windows in $((SECONDS - started)) s" >&2
 }
 
 # zlib's source package has no win32/ folder, which its shared library is
