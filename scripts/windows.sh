@@ -13,6 +13,8 @@
 # The game is the windows preset (CMakePresets.json) in build-windows/, and
 # Wine's prefix is made there once (build-windows/wine).
 set -euo pipefail
+# A relative GLT_WINDOWS_CACHE is the caller's.
+cache=$(realpath -m "${GLT_WINDOWS_CACHE:-$(dirname "$0")/../build-windows/cache}")
 cd "$(dirname "$0")/.."
 mode=${1:---test}
 case "$mode" in
@@ -22,7 +24,7 @@ esac
 scripts/packages.sh cmake ninja-build dpkg-dev mingw-w64 g++-mingw-w64-x86-64-posix wine wine64 nsis
 
 mkdir -p build-windows
-deps=$(scripts/windows_deps.sh "${GLT_WINDOWS_CACHE:-build-windows/cache}")
+deps=$(scripts/windows_deps.sh "$cache")
 ln -sfn "$deps" build-windows/deps
 # The test run makes warnings errors, as scripts/test.sh does for the native build.
 werror=()

@@ -12,10 +12,11 @@
 # rerun with the same key builds nothing, and a newer Debian upload, or a
 # change here, builds afresh (and removes the older folder).
 set -euo pipefail
-cd "$(dirname "$0")/.."
 [ $# -eq 1 ] || { echo "usage: scripts/windows_deps.sh CACHE" >&2; exit 2; }
 mkdir -p "$1"
 cache=$(cd "$1" && pwd)
+self=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
+cd "$(dirname "$self")/.."
 toolchain=$PWD/cmake/windows_toolchain.cmake
 source_packages=(libsdl2 libpng1.6 zlib googletest)
 
@@ -71,7 +72,7 @@ if [ ${#descriptions[@]} -ne ${#source_packages[@]} ]; then
 fi
 key=$({
   printf '%s\n' "${descriptions[@]}"
-  cat "$0" "$toolchain"
+  cat "$self" "$toolchain"
   x86_64-w64-mingw32-g++-posix --version | head -1
 } | sha256sum | cut -c1-16)
 prefix=$cache/deps-$key
@@ -119,5 +120,7 @@ build googletest install -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=ON
 
 rm -rf "$work"
 printf '%s\n' "${descriptions[@]}" >"$prefix/versions.txt"
-find "$cache" -mindepth 1 -maxdepth 1 \( -name 'deps-*' -o -name 'work-*' \) ! -name "deps-$key" -exec rm -rf {} +
+# The older builds of this script, and nothing else the folder may hold.
+find "$cache" -mindepth 1 -maxdepth 1 -type d -regextype posix-extended -regex '.*/(deps|work)-[0-9a-f]{16}' \
+  ! -name "deps-$key" -exec rm -rf {} +
 echo "$prefix"
