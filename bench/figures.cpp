@@ -27,11 +27,11 @@
 #include <thread>
 #include <vector>
 
+#include "console/console.h"
 #include "host/console_owner.h"
 #include "host/programs.h"
 #include "host/typing.h"
 #include "levels/levels.h"
-#include "platform/console.h"
 #include "platform/font.h"
 #include "platform/keyboard.h"
 #include "support/environment.h"

@@ -11,11 +11,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "console/console.h"
 #include "game/game.h"
 #include "host/frame.h"
 #include "levels/levels.h"
-#include "platform/console.h"
 #include "platform/program.h"
+#include "platform/program_console.h"
 #include "platform/screen.h"
 #include "window/scale.h"
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The sanitizer and fuzz runs, each in a build folder of its own, configured
-# by its preset (CMakePresets.json):
+# by its preset (CMakePresets.json), all built with clang, so that the tests
+# are compiled by clang as well as by the default build's GCC:
 #   build-asan  the whole project with AddressSanitizer and
-#               UndefinedBehaviorSanitizer, and the whole ctest suite;
+#               UndefinedBehaviorSanitizer, tests included, and the whole
+#               ctest suite;
 #   build-tsan  the key ring's thread test under ThreadSanitizer;
-#   build-fuzz  the libFuzzer targets (clang), each fuzzed for a bounded time
+#   build-fuzz  the libFuzzer targets, each fuzzed for a bounded time
 #               from its seed corpus in tests/fuzz/corpus/.
 # The presets link the programs dynamically, as sanitizers need, and build at
 # -O1, what they are made for (at -O2, GCC 12 with ASan once reported a check
@@ -19,6 +21,11 @@ jobs=$(nproc)
 fuzz_seconds=${GLT_FUZZ_SECONDS:-30}
 
 step() { printf '\n== %s\n' "$*"; }
+
+if ! command -v clang++ >/dev/null; then
+  echo "clang++ not found: the sanitizer builds need clang (scripts/packages.sh installs it)" >&2
+  exit 1
+fi
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer: build-asan"
 cmake --preset asan >/dev/null
@@ -47,10 +54,6 @@ cmake --build --preset tsan --target ring_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build-tsan -L '^key-ring$' --output-on-failure
 
 step "libFuzzer, ${fuzz_seconds} s a target: build-fuzz"
-if ! command -v clang++ >/dev/null; then
-  echo "clang++ not found: the fuzz targets need clang (scripts/packages.sh installs it)" >&2
-  exit 1
-fi
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target fuzz_targets
 for seeds in tests/fuzz/corpus/*/; do

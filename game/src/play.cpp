@@ -2,6 +2,7 @@
 // pass, as fast as the machine runs.
 #include <array>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "game/game.h"
@@ -18,8 +19,12 @@ bool mayEnter(float column, float row) { return cellAt(column, row) > codeValue(
 
 [[noreturn]] void endWithMessage(std::initializer_list<std::string_view> texts) {
     clearScreen();
-    for (const std::string_view text : texts) printText(text);
-    holdMessage();
+    std::string message;
+    for (const std::string_view text : texts) {
+        printText(text);
+        message += (message.empty() ? "" : " ") + std::string(text);
+    }
+    holdMessage(message, RoundResult::Lost);
     endProgram();
 }
 

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "platform/futex.h"
+#include "console/futex.h"
 
 Result<HostConsole> HostConsole::create(DisplayMode shown) {
     auto console = createConsole();

@@ -1,6 +1,6 @@
 #include "host/frame.h"
 
-#include "platform/palette.h"
+#include "console/palette.h"
 
 namespace {
 

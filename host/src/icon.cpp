@@ -3,9 +3,9 @@
 #include <array>
 #include <cstdio>
 
+#include "console/palette.h"
 #include "game/tile_pictures.h"
 #include "host/frame.h"
-#include "platform/palette.h"
 
 namespace {
 

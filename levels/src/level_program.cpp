@@ -9,14 +9,15 @@ static_assert(GLT_LEVEL_COUNT == levelCount, "CMake read as many levels from the
 std::string programCommand(std::string_view program) { return std::string(program) + ".exe"; }
 
 void showFinishScreen() {
+    constexpr std::string_view finished = "You finished the game!";
     clearScreen();
-    printText("You finished the game!");
+    printText(finished);
     for (std::size_t i = 0; i < finishName.size(); ++i) {
         if (finishColours[i]) setTextColour(*finishColours[i]);
         printText(finishName.substr(i, 1));
     }
     setTextColour(7);
-    holdMessage();
+    holdMessage(finished, RoundResult::Won);
     endProgram();
 }
 

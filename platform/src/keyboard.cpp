@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/key_table.h"
 #include "platform/program.h"
 #include "state.h"
 

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "platform/console.h"
+#include "console/console.h"
 #include "platform/program.h"
 #include "state.h"
 
@@ -33,9 +33,10 @@ PlayerOptions playerOptions() {
     return {(bits & playerOption::hold) != 0, (bits & playerOption::arrows) != 0};
 }
 
-void holdMessage() {
-    if (!playerOptions().hold) return;
+void holdMessage(std::string_view message, RoundResult result) {
     ConsoleMemory& console = programConsole();
+    recordEnding(console, programState().moduleName, message, result == RoundResult::Won);
+    if (!playerOptions().hold) return;
     const auto start = Clock::now();
     std::uint32_t presses = console.keyPresses.load(std::memory_order_acquire);
     for (;;) {

@@ -73,8 +73,10 @@ void failToStart(std::string_view what) {
     endWithStatus(1);
 }
 
+bool retriesFailedStart() { return std::getenv(retryVariable) != nullptr; }
+
 void takeRetryMark(ProgramState& state) {
-    state.quietFailure = std::getenv(retryVariable) != nullptr;
+    state.quietFailure = retriesFailedStart();
     removeEnvironment(retryVariable);
 }
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/console.h"
+#include "console/console.h"
 #include "platform/descriptors.h"
 #include "platform/errors.h"
 #include "state.h"

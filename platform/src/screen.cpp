@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 
+#include "console/palette.h"
 #include "platform/errors.h"
 #include "platform/font.h"
 #include "state.h"

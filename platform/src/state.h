@@ -11,9 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
+#include "console/console.h"
 #include "platform/data.h"
 #include "platform/program.h"
+#include "platform/program_console.h"
 
 struct ProgramState {
     Console console;

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "host/frame.h"
-#include "platform/console.h"
 #include "support/console_run.h"
 
 namespace {

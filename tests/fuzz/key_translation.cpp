@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include "console/console.h"
+#include "platform/key_table.h"
 #include "platform/keyboard.h"
 #include "support/console_run.h"
 

@@ -14,9 +14,9 @@
 #include <functional>
 #include <thread>
 
+#include "console/console.h"
 #include "hardening.h"
 #include "host/typing.h"
-#include "platform/console.h"
 
 namespace {
 

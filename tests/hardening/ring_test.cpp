@@ -8,8 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "console/console.h"
 #include "host/console_owner.h"
-#include "platform/console.h"
+#include "platform/key_table.h"
 #include "platform/keyboard.h"
 #include "support/fresh_console.h"
 

@@ -10,6 +10,7 @@
 #include "host/options.h"
 #include "host/typing.h"
 #include "levels/level_table.h"
+#include "platform/key_table.h"
 #include "platform/keyboard.h"
 
 namespace {

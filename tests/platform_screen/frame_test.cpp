@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "console/palette.h"
 #include "host/console_owner.h"
 #include "host/frame.h"
 #include "platform/font.h"
-#include "platform/palette.h"
 
 namespace {
 

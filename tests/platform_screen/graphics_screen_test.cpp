@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "console/palette.h"
 #include "platform/font.h"
-#include "platform/palette.h"
 #include "screen_test_support.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "host/typing.h"
 #include "platform/font.h"
 #include "platform/program.h"
+#include "platform/program_console.h"
 #include "support/console_run.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <span>
 #include <string>
 
+#include "console/console.h"
 #include "host/console_owner.h"
-#include "platform/console.h"
 #include "platform/screen.h"
 
 enum class StartScreen { Text, Graphics };

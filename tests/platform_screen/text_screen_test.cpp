@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/palette.h"
+#include "console/palette.h"
 #include "screen_test_support.h"
 
 namespace {

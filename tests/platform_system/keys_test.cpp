@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/typing.h"
+#include "platform/key_table.h"
 #include "platform/keyboard.h"
 
 namespace {

@@ -14,7 +14,7 @@
 //   pause:N         pauseSeconds(N), then prints how long it took in ms (from
 //                   the delay of a press step before it, if any)
 //   options:BITS    sets the player's options in the console, as a host does
-//   hold            holdMessage(), then prints how long it took in ms (the same)
+//   hold            holdMessage("held"), then prints how long it took in ms (the same)
 //   push:TEXT       types TEXT into this program's own console
 //   key:NAME        puts the entry of a named key ("Up", "Ctrl-Break") in the ring
 //   press:MS[:C]    a key press after MS ms from another thread (character C types an entry)
@@ -44,6 +44,7 @@
 #include <utility>
 
 #include "host/typing.h"
+#include "platform/program_console.h"
 #include "platform/system.h"
 
 namespace {
@@ -174,7 +175,7 @@ void setOptions(const std::string& argument) {
 
 void timeHold(const std::string&) {
     auto start = Clock::now();
-    holdMessage();
+    holdMessage("held", RoundResult::Lost);
     say(waitedSince(start));
 }
 

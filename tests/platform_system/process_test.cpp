@@ -12,8 +12,8 @@
 #include <sstream>
 #include <thread>
 
+#include "console/console.h"
 #include "host/console_owner.h"
-#include "platform/console.h"
 #include "support/console_run.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include <ostream>
 #include <string>
 
+#include "console/console.h"
 #include "host/console_owner.h"
 #include "host/typing.h"
-#include "platform/console.h"
 #include "platform/keyboard.h"
 #include "process_programs.h"
 

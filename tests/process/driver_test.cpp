@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "console/palette.h"
 #include "host/frame.h"
-#include "platform/palette.h"
 #include "process_programs.h"
 
 namespace {

@@ -216,7 +216,7 @@ TEST_F(WindowTest, GraphicsFillTheLargestFourByThreeRectangleAndPrintScreenSaves
     ASSERT_TRUE(size);
     auto [width, height] = *size;
     EXPECT_EQ(width * 3, height * 4) << width << "x" << height;
-    EXPECT_TRUE(shotShows([&](const Picture& p) { return showsBlocks(p, {0, 0, width, height}); }));
+    EXPECT_TRUE(shotShows([w = width, h = height](const Picture& p) { return showsBlocks(p, {0, 0, w, h}); }));
 
     // A wide window: the picture keeps its 4:3 shape in the middle, black on both sides.
     ASSERT_TRUE(commandOutput({"xdotool", "windowsize", "--sync", windowId_, "1000", "600"}));
@@ -810,8 +810,9 @@ TEST_F(WindowTest, AKeyShowsOnTheScreenWithinAFewMilliseconds) {
             }
             latencies.clear();
             for (auto [time, changes] : keyEvents) {
-                auto frame = std::find_if(frames.begin(), frames.end(),
-                                          [&](const auto& f) { return f.first >= time && f.second != changes; });
+                auto frame = std::find_if(frames.begin(), frames.end(), [t = time, c = changes](const auto& f) {
+                    return f.first >= t && f.second != c;
+                });
                 if (frame == frames.end()) return false;
                 latencies.push_back(static_cast<double>(frame->first - time) / 1e6);
             }

@@ -4,8 +4,8 @@
 
 #include <sstream>
 
+#include "console/palette.h"
 #include "host/frame.h"
-#include "platform/palette.h"
 
 Rgb paletteColour(int index) {
     const auto& c = defaultPalette[index];

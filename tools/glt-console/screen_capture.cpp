@@ -12,11 +12,12 @@
 #include <optional>
 #include <vector>
 
+#include "console/palette.h"
 #include "host/console_owner.h"
 #include "host/frame.h"
 #include "host/png_file.h"
+#include "host/round_ending.h"
 #include "host/screen_cells.h"
-#include "platform/palette.h"
 
 namespace {
 
@@ -86,6 +87,22 @@ Status replaceWithPng(const std::string& path, const PngPicture& picture) {
     return replaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
+// How the last round ended: null before the first ending, else its count,
+// house (0 for a program that plays none), program, message and whether it
+// won the game.
+std::string endingJson(const ConsoleMemory& screen) {
+    const std::optional<RecordedEnding> recorded = readEnding(screen);
+    const std::optional<RoundEnding> ending = lastRoundEnding(screen);
+    if (!recorded || !ending) return "null";
+    std::string out = "{\"count\": " + std::to_string(ending->count) + ", \"house\": " + std::to_string(ending->house) +
+                      ", \"program\": \"";
+    for (const char c : recorded->program) appendJsonCharacter(out, static_cast<unsigned char>(c));
+    out += "\", \"message\": \"";
+    for (const char c : ending->message) appendJsonCharacter(out, static_cast<unsigned char>(c));
+    out += std::string("\", \"won\": ") + (ending->won ? "true" : "false") + "}";
+    return out;
+}
+
 Failure noSenseIn(std::uint32_t mode) {
     return Failure{"the console's screen mode " + std::to_string(mode) + " makes no sense"};
 }
@@ -105,6 +122,10 @@ std::unique_ptr<ConsoleMemory> snapshotScreen(const ConsoleMemory& live) {
         copy->palette = live.palette;
         copy->framebuffer = live.framebuffer;
         copy->text = live.text;
+        if (const std::optional<RecordedEnding> ending = readEnding(live); ending && ending->count > 0) {
+            copy->endingSequence.store(2 * ending->count - 2);
+            recordEnding(*copy, ending->program, ending->message, ending->won);
+        }
         std::atomic_thread_fence(std::memory_order_acquire);
         if (live.changes.load(std::memory_order_acquire) == before) break;
     }
@@ -126,6 +147,7 @@ std::string dumpScreen(const ConsoleMemory& screen) {
     out += ",\n  \"program\": \"";
     for (const char c : innermostProgram(screen)) appendJsonCharacter(out, static_cast<unsigned char>(c));
     out += "\"";
+    out += ",\n  \"ending\": " + endingJson(screen);
     std::string text = ",\n  \"text\": [\n";
     std::string colours = ",\n  \"colour\": [\n";
     for (int row = 0; row < textRows; ++row) {

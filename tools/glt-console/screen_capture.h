@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/console.h"
+#include "console/console.h"
 #include "platform/result.h"
 
 // A private copy of the screen part of a console (mode, cursor, palette,
-// pixels, cells) and the name of the program that draws, taken while no byte
-// of the screen changed.
+// pixels, cells), the name of the program that draws and the last round's
+// ending, taken while no byte of the screen changed.
 std::unique_ptr<ConsoleMemory> snapshotScreen(const ConsoleMemory& live);
 
 // Graphics: 320x200, 8-bit indexed, with the console's palette. Text: the
@@ -19,8 +19,8 @@ std::unique_ptr<ConsoleMemory> snapshotScreen(const ConsoleMemory& live);
 // at all.
 Status writeScreenPng(const ConsoleMemory& screen, const std::string& path);
 
-// The screen as JSON: mode, width, cursor, the innermost program's name, 25
-// rows of text and 25 rows of colours (see dumpScreen).
+// The screen as JSON: mode, width, cursor, the innermost program's name, the
+// last round's ending, 25 rows of text and 25 rows of colours (see dumpScreen).
 Status writeScreenDump(const ConsoleMemory& screen, const std::string& path);
 
 // The dump's text. A graphics cell reads as a character when its 64 pixels are

@@ -1,17 +1,16 @@
 #include "web/programs.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "interpreter/command_line.h"
-#include "platform/console.h"
 #include "platform/descriptors.h"
 #include "platform/in_process.h"
+#include "platform/program.h"
 
 namespace {
 
 int fail(std::string_view message) {
-    if (std::getenv(retryVariable) == nullptr) writeAll(2, "COMMAND.COM: " + std::string(message) + "\n");
+    if (!retriesFailedStart()) writeAll(2, "COMMAND.COM: " + std::string(message) + "\n");
     return 1;
 }
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "console/console.h"
 #include "host/frame.h"
-#include "platform/console.h"
 #include "platform/result.h"
 #include "window/scale.h"
 #include "window/trace.h"

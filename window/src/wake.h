@@ -10,7 +10,7 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/console.h"
+#include "console/console.h"
 #include "platform/result.h"
 
 // Before the stop signals are caught: the pipe through which a handler wakes

@@ -2,14 +2,14 @@
 // in it, watched while they draw and poll. Starting them is host/programs.h,
 // typing into it host/typing.h; the game side, what the programs call, is
 // platform/screen.h and platform/system.h; both sides meet in the console
-// (platform/console.h).
+// (console/console.h).
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <string>
 
-#include "platform/console.h"
+#include "console/console.h"
 #include "platform/result.h"
 
 // Created, sized and sealed, handed down by its descriptor to the programs

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/console.h"
+#include "console/console.h"
 #include "platform/font.h"
 
 // An intensity of the palette as an 8-bit colour channel: v * 255 / 63,

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
+#include "console/console.h"
 #include "platform/options.h"
 
 // Every option a front end takes: those it hands to the programs, and how

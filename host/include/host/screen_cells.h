@@ -3,7 +3,7 @@
 // label of its canvas).
 #pragma once
 
-#include "platform/console.h"
+#include "console/console.h"
 
 // What one cell of the screen shows (row 0-24, column 0 up to the mode's
 // width), read back. A graphics cell reads as a character when its 64 pixels

@@ -11,13 +11,13 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/console.h"
+#include "console/console.h"
 
 // One key as a keyboard gives it: its entry into the ring first (dropped when
 // the ring is full, as the PC's buffer drops it), then the press counted, so
 // that a pause or a prompt woken by the press finds the key waiting. False
 // when the entry was dropped. A press that gives no entry (a modifier alone,
-// a key the host keeps for itself) is countKeyPress alone (platform/console.h):
+// a key the host keeps for itself) is countKeyPress alone (console/console.h):
 // it still ends a pause.
 bool typeKey(ConsoleMemory& console, KeyEntry key);
 

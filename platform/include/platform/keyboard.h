@@ -1,14 +1,12 @@
-// The keyboard as a program reads it: key texts, and the PC key table that
-// turns a ring entry into one. What puts entries into the ring is the host's
-// (host/typing.h).
+// The keyboard as a program reads it: key texts. The PC key table that turns
+// a ring entry into one is platform/key_table.h; what puts entries into the
+// ring is the host's (host/typing.h).
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string_view>
-
-#include "platform/console.h"
 
 // What pollKey returns: empty, one character, or code 0 and a scan code.
 class KeyText {
@@ -33,10 +31,3 @@ private:
 // When standard input is not the console, it reads one byte from it instead,
 // and ends the program at the end of the input.
 KeyText pollKey();
-
-// The key table: the key text of a ring entry, or nullopt for a key that gives
-// none (Ctrl-Break, extended keys outside the table).
-std::optional<KeyText> translateKey(KeyEntry key);
-
-// The character of an extended key's entry.
-inline constexpr std::uint8_t extendedMark = 0;

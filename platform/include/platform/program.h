@@ -37,9 +37,10 @@ inline constexpr std::size_t longestCommand = 124;
 // when memory is short.
 void runProgramAndWait(std::string_view command, Where where = Where::current());
 
-struct ConsoleMemory;
-// The console this program draws into and reads keys from (after startProgram).
-ConsoleMemory& programConsole();
+// Whether this process is a start that repeats one which failed before it
+// read a key: the first start said why, so a failure to start keeps quiet
+// (the interpreter too, which never calls startProgram).
+bool retriesFailedStart();
 
 // The running program's absolute path, from the system's record of it: the
 // kernel's link /proc/self/exe; else the path it was started by (AT_EXECFN)

@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/palette.h"
 #include "platform/where.h"
 
 // How putImage combines a picture byte p with the screen byte s under it.

@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/console.h"
+#include "console/console.h"
 
 extern char** environ;
 

@@ -3,7 +3,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "platform/console.h"
+#include "console/console.h"
+#include "platform/program_console.h"
 #include "platform/system.h"
 
 int main(int argc, char** argv) {

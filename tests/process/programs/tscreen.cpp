@@ -11,7 +11,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/console.h"
+#include "console/console.h"
+#include "platform/program_console.h"
 #include "platform/screen.h"
 #include "platform/system.h"
 

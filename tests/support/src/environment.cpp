@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/console.h"
+#include "console/console.h"
 
 extern char** environ;
 

@@ -16,7 +16,7 @@ struct Json;
 using JsonObject = std::map<std::string, Json>;
 using JsonArray = std::vector<Json>;
 struct Json {
-    std::variant<std::nullptr_t, long, std::string, JsonArray, JsonObject> value;
+    std::variant<std::nullptr_t, bool, long, std::string, JsonArray, JsonObject> value;
 };
 
 class JsonReader {
@@ -52,9 +52,12 @@ private:
         if (c == '[') return array();
         if (c == '"') return Json{string()};
         if (c == '-' || (c >= '0' && c <= '9')) return Json{number()};
-        if (text_.substr(at_).starts_with("null")) {
-            at_ += 4;
-            return Json{nullptr};
+        for (auto [word, json] :
+             {std::pair{"null", Json{nullptr}}, std::pair{"true", Json{true}}, std::pair{"false", Json{false}}}) {
+            if (text_.substr(at_).starts_with(word)) {
+                at_ += std::string_view(word).size();
+                return json;
+            }
         }
         fail("unexpected character");
     }
@@ -164,6 +167,13 @@ ScreenDump readDump(const std::string& path) {
     dump.cursorRow = static_cast<int>(as<long>(cursor[0], "cursor"));
     dump.cursorColumn = static_cast<int>(as<long>(cursor[1], "cursor"));
     dump.program = as<std::string>(member(document, "program"), "program");
+    if (const Json& ending = member(document, "ending"); !std::holds_alternative<std::nullptr_t>(ending.value)) {
+        dump.ending =
+            DumpedEnding{static_cast<int>(as<long>(member(ending, "count"), "count")),
+                         static_cast<int>(as<long>(member(ending, "house"), "house")),
+                         as<std::string>(member(ending, "program"), "program"),
+                         as<std::string>(member(ending, "message"), "message"), as<bool>(member(ending, "won"), "won")};
+    }
     for (const Json& row : as<JsonArray>(member(document, "text"), "text"))
         dump.text.push_back(as<std::string>(row, "text"));
     for (const Json& row : as<JsonArray>(member(document, "colour"), "colour")) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
+#include "console/console.h"
 #include "platform/result.h"
 
 // Where screenshots go, from the environment and the files as they are now:

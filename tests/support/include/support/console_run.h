@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,12 +53,21 @@ void becomeProgramOn(const HostConsole& console);
 // A dump written by glt-console's dump: step. Characters written as \u00XX
 // come back as the byte of that number, so text[r][c] is the cell at row r+1,
 // column c+1 and each string is `width` bytes long.
+// How the last round ended, as the dump says it (null before the first).
+struct DumpedEnding {
+    int count = 0;
+    int house = 0;
+    std::string program;
+    std::string message;
+    bool won = false;
+};
 struct ScreenDump {
     std::string mode;  // "graphics" or "text"
     int width = 0;
     int cursorRow = 0;
     int cursorColumn = 0;
     std::string program;  // the innermost program's name, as the window's title takes it
+    std::optional<DumpedEnding> ending;
     std::vector<std::string> text;
     std::vector<std::vector<int>> colour;
 };

@@ -3,7 +3,7 @@
 // ends when its time is up or the page wakes its word, as a key does.
 #include <emscripten.h>
 
-#include "platform/futex.h"
+#include "console/futex.h"
 
 namespace {
 

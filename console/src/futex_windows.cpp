@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/futex.h"
+#include "console/futex.h"
 
 void futexWait(std::atomic<std::uint32_t>& word, std::uint32_t expected, std::chrono::nanoseconds timeout) {
     if (timeout <= std::chrono::nanoseconds::zero()) return;

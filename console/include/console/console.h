@@ -28,7 +28,7 @@ inline constexpr std::uint32_t keyRingSlots = 16;
 inline constexpr std::uint32_t keyRingCapacity = 15;
 
 inline constexpr std::uint32_t consoleMagic = 0x434C5447;  // "GLTC"
-inline constexpr std::uint32_t consoleVersion = 4;
+inline constexpr std::uint32_t consoleVersion = 5;
 // The environment variable that hands the console's descriptor down the chain.
 inline constexpr const char* consoleVariable = "GLT_CONSOLE";
 // The process id of the program (or host) that started this one: a program
@@ -58,6 +58,8 @@ struct KeyEntry {
     std::uint8_t character = 0;
     friend constexpr bool operator==(KeyEntry, KeyEntry) = default;
 };
+// The character of an extended key's entry.
+inline constexpr std::uint8_t extendedMark = 0;
 
 constexpr std::uint16_t packKey(KeyEntry key) { return static_cast<std::uint16_t>(key.scan << 8 | key.character); }
 constexpr KeyEntry unpackKey(std::uint16_t packed) {
@@ -101,6 +103,12 @@ constexpr PackedName packName(std::string_view name) {
 // text (another process may have written any bytes there).
 std::string unpackName(PackedName packed);
 
+// The closing message of a round (a chair, the window reached too early, the
+// finish screen), as the console keeps the last one: its text in words of
+// eight characters, packed as names are.
+inline constexpr std::size_t endingTextLongest = 96;
+inline constexpr std::size_t endingTextWords = endingTextLongest / packedNameLength;
+
 struct ConsoleMemory {
     // Written once by the creator, checked by every program that attaches.
     std::uint32_t magic;
@@ -136,6 +144,15 @@ struct ConsoleMemory {
     // one that set it ends. A host tells the player while it is not 0.
     std::atomic<std::uint32_t> failedStarts;
     std::atomic<PackedName> failedProgram;
+    // The last round that ended with a message, whatever the options: the
+    // program whose round it was and the message's text (packName words,
+    // blank-padded). Written only by the innermost program, under a sequence
+    // count that is odd while it writes and grows by two with each ending, so
+    // a host that reads the same even count before and after has it whole.
+    std::atomic<std::uint32_t> endingSequence;
+    std::atomic<std::uint32_t> endingWon;  // 1 when the round won the game (the finish screen)
+    std::atomic<PackedName> endingProgram;
+    std::array<std::atomic<PackedName>, endingTextWords> endingText;
 
     // The key ring: head counts keys pushed (the producer's, and the futex a
     // polling program waits on), tail counts keys taken (the consumer's).
@@ -220,6 +237,24 @@ void wakeChangeWatchers(ConsoleMemory& memory);
 // Names the innermost program; a new name moves the change counter, so that
 // a host that shows it learns of it as of a change of the screen.
 void setInnermostProgram(ConsoleMemory& memory, std::string_view moduleName);
+
+// Keeps a round's closing message (cut to endingTextLongest), whether it won
+// the game and the program whose round it was, and moves the change counter,
+// so that a host that tells the player how each round ended learns of it.
+void recordEnding(ConsoleMemory& memory, std::string_view moduleName, std::string_view message, bool won);
+
+// The last ending recorded, as read back: `count` endings so far (0: none),
+// the program (blanks trimmed), the message and whether it won the game.
+// Empty names and texts when the console holds no text there (another
+// process may write any bytes).
+struct RecordedEnding {
+    std::uint32_t count = 0;
+    std::string program;
+    std::string message;
+    bool won = false;
+};
+// Nullopt while a program writes it still after a few looks.
+std::optional<RecordedEnding> readEnding(const ConsoleMemory& memory);
 
 inline void noteScreenChange(ConsoleMemory& memory) {
     // Sequentially consistent with the watcher's flag and its second look at

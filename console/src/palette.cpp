@@ -1,4 +1,4 @@
-#include "platform/palette.h"
+#include "console/palette.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include <string_view>
 
-struct ConsoleMemory;
+#include "console/console.h"
 
 // What endProgram throws: it unwinds the program to the call that started
 // it, with the program's exit status.

@@ -3,7 +3,7 @@
 // console is an object there like any other.
 #include <new>
 
-#include "platform/console.h"
+#include "console/console.h"
 
 Result<Console> createConsole() {
     void* storage = ::operator new (sizeof(ConsoleMemory), std::align_val_t{alignof(ConsoleMemory)}, std::nothrow);

@@ -1,6 +1,6 @@
 // The console on Linux: an anonymous, sealed shared-memory file, handed down
 // the chain by its descriptor.
-#include "platform/console.h"
+#include "console/console.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

@@ -1,18 +1,34 @@
-#include "platform/console.h"
+#include "console/console.h"
 
+#include <array>
 #include <new>
 
-#include "platform/futex.h"
-#include "platform/palette.h"
+#include "console/futex.h"
+#include "console/palette.h"
+
+namespace {
+
+// Appends the eight characters a word carries; false, with nothing appended,
+// when they are no text.
+bool appendPackedText(std::string& text, PackedName packed) {
+    std::array<char, packedNameLength> characters{};
+    for (std::size_t i = 0; i < packedNameLength; ++i) {
+        const auto c = static_cast<unsigned char>(packed >> (8 * i));
+        if (c < 32 || c > 126) return false;
+        characters[i] = static_cast<char>(c);
+    }
+    text.append(characters.data(), characters.size());
+    return true;
+}
+
+void trimBlanks(std::string& text) { text.erase(text.find_last_not_of(' ') + 1); }
+
+}  // namespace
 
 std::string unpackName(PackedName packed) {
     std::string name;
-    for (std::size_t i = 0; i < packedNameLength; ++i) {
-        const auto c = static_cast<unsigned char>(packed >> (8 * i));
-        if (c < 32 || c > 126) return {};
-        name += static_cast<char>(c);
-    }
-    name.erase(name.find_last_not_of(' ') + 1);
+    if (!appendPackedText(name, packed)) return {};
+    trimBlanks(name);
     return name;
 }
 
@@ -94,6 +110,48 @@ void wakeChangeWatchers(ConsoleMemory& memory) { futexWakeAll(memory.changes); }
 void setInnermostProgram(ConsoleMemory& memory, std::string_view moduleName) {
     const PackedName name = packName(moduleName);
     if (memory.program.exchange(name, std::memory_order_seq_cst) != name) noteScreenChange(memory);
+}
+
+void recordEnding(ConsoleMemory& memory, std::string_view moduleName, std::string_view message, bool won) {
+    const std::uint32_t sequence = memory.endingSequence.load(std::memory_order_relaxed) | 1U;
+    memory.endingSequence.store(sequence, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    memory.endingProgram.store(packName(moduleName), std::memory_order_relaxed);
+    memory.endingWon.store(won ? 1U : 0U, std::memory_order_relaxed);
+    message = message.substr(0, endingTextLongest);
+    for (std::size_t word = 0; word < endingTextWords; ++word) {
+        const std::size_t first = word * packedNameLength;
+        const std::string_view part = first < message.size() ? message.substr(first, packedNameLength) : "";
+        memory.endingText[word].store(packName(part), std::memory_order_relaxed);
+    }
+    memory.endingSequence.store(sequence + 1, std::memory_order_release);
+    noteScreenChange(memory);
+}
+
+std::optional<RecordedEnding> readEnding(const ConsoleMemory& memory) {
+    constexpr int looks = 64;
+    for (int look = 0; look < looks; ++look) {
+        const std::uint32_t before = memory.endingSequence.load(std::memory_order_acquire);
+        if ((before & 1U) != 0) continue;
+        const PackedName program = memory.endingProgram.load(std::memory_order_relaxed);
+        const bool won = memory.endingWon.load(std::memory_order_relaxed) == 1U;
+        std::array<PackedName, endingTextWords> words{};
+        for (std::size_t word = 0; word < endingTextWords; ++word)
+            words[word] = memory.endingText[word].load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (memory.endingSequence.load(std::memory_order_relaxed) != before) continue;
+
+        RecordedEnding ending{before / 2, unpackName(program), {}, won};
+        for (const PackedName word : words) {
+            if (!appendPackedText(ending.message, word)) {
+                ending.message.clear();
+                return ending;
+            }
+        }
+        trimBlanks(ending.message);
+        return ending;
+    }
+    return std::nullopt;
 }
 
 void requestShutdown(ConsoleMemory& memory) {

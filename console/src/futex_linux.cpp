@@ -1,4 +1,4 @@
-#include "platform/futex.h"
+#include "console/futex.h"
 
 #include <linux/futex.h>
 #include <sys/syscall.h>
