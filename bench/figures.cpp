@@ -63,7 +63,7 @@ void report(std::string_view name, double value) {
 }
 
 const LevelDefinition& levelNumbered(int number) {
-    if (number < 1 || number > 4) fail("levels are 1 to 4");
+    if (number < 1 || number > levelCount) fail("levels are 1 to " + std::to_string(levelCount));
     return levelNumber(number);
 }
 
@@ -434,15 +434,15 @@ long peakMemory(pid_t pid) {
 }
 
 // Level 1 from a text screen as a player starts it: the intro skipped with
-// the space bar, then levels 1 to 3 won, so that four level programs are
-// loaded, each but the last waiting for the next.
+// the space bar, then every level but the last won, so that a program of
+// every level is loaded, each but the last waiting for the next.
 int chainMemory(const std::string& programs) {
     Session session = startSession(programs + "/GLT1", false);
     for (int i = 0; i < 4; ++i) {
         std::this_thread::sleep_for(100ms);
         type(session, ' ');
     }
-    for (int level = 1; level <= 3; ++level) {
+    for (int level = 1; level < levelCount; ++level) {
         waitUntilPolling(session);
         typeAll(session, winningKeys(levelNumbered(level)));
     }
@@ -459,7 +459,9 @@ int chainMemory(const std::string& programs) {
         pid = children.empty() ? 0 : children.front();
     }
     endSession(session);
-    if (levels != 4) fail("the chain holds " + std::to_string(levels) + " level programs, not 4");
+    if (levels != levelCount)
+        fail("the chain holds " + std::to_string(levels) + " level programs, not " + std::to_string(levelCount));
+    report("chain_levels", levels);
     report("chain_peak_kib", static_cast<double>(total));
     return 0;
 }

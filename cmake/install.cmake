@@ -19,16 +19,26 @@ install(CODE "set(GLT_DESKTOP_TEMPLATE \"${PROJECT_SOURCE_DIR}/dist/glimmerthief
               set(GLT_INSTALL_DATADIR \"${CMAKE_INSTALL_DATADIR}\")")
 install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/desktop_entry.cmake)
 
+# glt_made_doc(FILE): dist/FILE.in configured into the build's dist/ folder,
+# its lists of options and keys then made from the tables by glt-docs.
+function(glt_made_doc file)
+  set(configured ${PROJECT_BINARY_DIR}/dist/${file}.configured)
+  configure_file(${PROJECT_SOURCE_DIR}/dist/${file}.in ${configured} @ONLY)
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/dist/${file}
+    COMMAND glt-docs ${configured} ${PROJECT_BINARY_DIR}/dist/${file}
+    DEPENDS glt-docs ${configured}
+    VERBATIM)
+endfunction()
+
 set(GLT_APP_ID org.glimmerthief.Glimmerthief)
-configure_file(${PROJECT_SOURCE_DIR}/dist/${GLT_APP_ID}.metainfo.xml.in
-               ${PROJECT_BINARY_DIR}/dist/${GLT_APP_ID}.metainfo.xml @ONLY)
+glt_made_doc(${GLT_APP_ID}.metainfo.xml)
 install(FILES ${PROJECT_BINARY_DIR}/dist/${GLT_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # The manual page and the changelog, compressed as distributions ship them.
 set(GLT_PACKAGE_MAINTAINER "The Glimmerthief developers <glimmerthief@example.org>" CACHE STRING
     "The Maintainer field of the Debian package")
 set(GLT_MAN_PROGRAM_DIR ${CMAKE_INSTALL_PREFIX}/${GLT_INSTALL_PROGRAM_DIR})
-configure_file(${PROJECT_SOURCE_DIR}/dist/glimmerthief.6.in ${PROJECT_BINARY_DIR}/dist/glimmerthief.6 @ONLY)
+glt_made_doc(glimmerthief.6)
 configure_file(${PROJECT_SOURCE_DIR}/dist/changelog.in ${PROJECT_BINARY_DIR}/dist/changelog @ONLY)
 find_program(GLT_GZIP gzip REQUIRED)
 foreach(file glimmerthief.6 changelog)
@@ -38,7 +48,8 @@ foreach(file glimmerthief.6 changelog)
     VERBATIM)
 endforeach()
 add_custom_target(glimmerthief-docs ALL
-  DEPENDS ${PROJECT_BINARY_DIR}/dist/glimmerthief.6.gz ${PROJECT_BINARY_DIR}/dist/changelog.gz)
+  DEPENDS ${PROJECT_BINARY_DIR}/dist/glimmerthief.6.gz ${PROJECT_BINARY_DIR}/dist/changelog.gz
+          ${PROJECT_BINARY_DIR}/dist/${GLT_APP_ID}.metainfo.xml)
 install(FILES ${PROJECT_BINARY_DIR}/dist/glimmerthief.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 set(GLT_INSTALL_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/glimmerthief)
 install(FILES ${PROJECT_BINARY_DIR}/dist/changelog.gz DESTINATION ${GLT_INSTALL_DOC_DIR})

@@ -183,6 +183,8 @@ row "  the ${#programs[@]} programs on disk, linked dynamically" "$(fmt "$(awk -
 chain_cmd="$bench/glt-figures chain-memory $bin"
 $chain_cmd >"$work/chain"
 chain_kib=$(value chain_peak_kib "$work/chain" | cut -d. -f1)
+# A program of every level: as many as the build's table holds.
+chain_levels=$(value chain_levels "$work/chain" | cut -d. -f1)
 
 # ---- 3 and 5. The window, on virtual X displays, against a bare SDL window
 # of the same size drawing the same way (glt-bare-window), which redraws all
@@ -289,8 +291,8 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
     row "  processor per wall second" "$(fmt "$(awk -v a="$g_idle" 'BEGIN { print a * 100 }')" 2)" % "$(ratio "$g_idle" "$busy")" "playing level $(fmt "$(awk -v a="$busy" 'BEGIN { print a * 100 }')" 0) %" "< 2 %" "$(below "$g_idle" 0.02)" "/proc/PID/task/*/schedstat of glt-window over the same 5 s"
   done
   total_kib=$((chain_kib + window_kib))
-  base_kib=$((4 * trivial_kib + bare_kib))
-  row "whole chain: four levels and the window" "$(mib "$total_kib")" MiB "$(ratio "$total_kib" "$base_kib")" "4 trivial + bare SDL window $(mib "$base_kib") MiB" "< 80 MiB" "$(below "$total_kib" 81920)" "$chain_cmd (VmHWM of GLT1-GLT4 summed), plus glt-window's peak at 960x720"
+  base_kib=$((chain_levels * trivial_kib + bare_kib))
+  row "whole chain: $chain_levels levels and the window" "$(mib "$total_kib")" MiB "$(ratio "$total_kib" "$base_kib")" "$chain_levels trivial + bare SDL window $(mib "$base_kib") MiB" "< 80 MiB" "$(below "$total_kib" 81920)" "$chain_cmd (VmHWM of every level program summed), plus glt-window's peak at 960x720"
 else
   echo "no Xvfb or xdotool: the window's figures are skipped" >&2
 fi
@@ -340,7 +342,7 @@ if command -v weston >/dev/null && command -v Xvfb >/dev/null && command -v xdot
 else
   echo "no weston: the window's figures under Wayland are skipped" >&2
 fi
-row "four level programs loaded (headless)" "$(fmt "$(awk -v a="$chain_kib" 'BEGIN { print a / 1024 }')" 1)" MiB "$(ratio "$chain_kib" "$((4 * trivial_kib))")" "4 trivial $(fmt "$(awk -v a="$((4 * trivial_kib))" 'BEGIN { print a / 1024 }')" 1) MiB" "-" "-" "$chain_cmd   # VmHWM of GLT1-GLT4 summed"
+row "$chain_levels level programs loaded (headless)" "$(fmt "$(awk -v a="$chain_kib" 'BEGIN { print a / 1024 }')" 1)" MiB "$(ratio "$chain_kib" "$((chain_levels * trivial_kib))")" "$chain_levels trivial $(fmt "$(awk -v a="$((chain_levels * trivial_kib))" 'BEGIN { print a / 1024 }')" 1) MiB" "-" "-" "$chain_cmd   # VmHWM of every level program summed"
 
 # ---- 7. The web page (scripts/web.sh builds it), in headless Chromium.
 # Download against the native GLT1 it holds the same code as, first frame

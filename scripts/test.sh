@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, builds everything and runs every
-# test: the format check, ctest, the web page in Chromium, Firefox and WebKit,
-# the Windows build under Wine, the sanitizer and fuzz runs.
+# test: the format check, ctest, the game with a house more, the packager's
+# build, the web page in Chromium, Firefox and WebKit, the Windows build under
+# Wine, the sanitizer and fuzz runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/packages.sh
@@ -12,6 +13,13 @@ scripts/format.sh
 cmake --preset default
 cmake --build --preset default
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+# The game built with a house more, house 4 again as a fifth (build-houses/,
+# no window): the tests that count the houses (ctest -L houses) take the
+# count from the table, so the chain, the finish screen, the help and the
+# install hold for five as they do for four.
+cmake --preset houses
+cmake --build --preset houses
+ctest --preset houses -j "$(nproc)"
 scripts/package.sh
 scripts/web.sh
 # The Windows build's libraries are kept in build-windows/cache (or in

@@ -1,4 +1,5 @@
 // The table that turns a real keyboard's key-downs into PC key entries.
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -118,4 +119,20 @@ KeyMeaning meaningOfKeyDown(const KeyDown& key) {
         return press;
     }
     return text;
+}
+
+const WindowKey* windowKeyFor(std::uint16_t usage, HeldModifiers held, std::span<const WindowKey> keys) {
+    const WindowKey* found = nullptr;
+    int foundNeeds = -1;
+    for (const WindowKey& key : keys) {
+        if (usage == 0 || std::find(key.usages.begin(), key.usages.end(), usage) == key.usages.end()) continue;
+        const HeldModifiers& needs = key.needs;
+        if ((needs.alt && !held.alt) || (needs.ctrl && !held.ctrl) || (needs.shift && !held.shift)) continue;
+        const int count = int{needs.alt} + int{needs.ctrl} + int{needs.shift};
+        if (count > foundNeeds) {
+            found = &key;
+            foundNeeds = count;
+        }
+    }
+    return found;
 }

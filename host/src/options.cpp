@@ -2,8 +2,6 @@
 // the title of what plays.
 #include "host/options.h"
 
-#include <array>
-
 #include "levels/level_table.h"
 
 namespace {
@@ -12,34 +10,32 @@ constexpr std::string_view gameTitle = "Glimmerthief";
 
 }  // namespace
 
-bool readOptionWord(std::string_view word, HostOptions& options) {
-    struct Word {
-        std::string_view text;
-        void (*apply)(HostOptions&);
-    };
-    static constexpr std::array<Word, 6> words{{
-        {"--hold", [](HostOptions& o) { o.player.hold = true; }},
-        {"--no-hold", [](HostOptions& o) { o.player.hold = false; }},
-        {"--arrows", [](HostOptions& o) { o.player.arrows = true; }},
-        {"--no-arrows", [](HostOptions& o) { o.player.arrows = false; }},
-        {"--keys=position", [](HostOptions& o) { o.keysByPosition = true; }},
-        {"--keys=layout", [](HostOptions& o) { o.keysByPosition = false; }},
-    }};
-    for (const Word& known : words) {
-        if (word == known.text) {
-            known.apply(options);
-            return true;
+const ComfortOption* readOptionWord(std::string_view word, HostOptions& options) {
+    for (const ComfortOption& option : comfortOptions) {
+        if (word == option.onWord || word == option.offWord) {
+            option.flag(options) = word == option.onWord;
+            return &option;
         }
     }
-    return false;
+    return nullptr;
 }
 
 std::vector<std::string> optionWords(const HostOptions& options) {
     std::vector<std::string> words;
-    if (options.player.hold) words.emplace_back("--hold");
-    if (options.player.arrows) words.emplace_back("--arrows");
-    if (options.keysByPosition) words.emplace_back("--keys=position");
+    HostOptions read = options;  // a row's flag points into options it may set
+    for (const ComfortOption& option : comfortOptions) {
+        if (option.flag(read)) words.emplace_back(option.onWord);
+    }
     return words;
+}
+
+std::string optionsSynopsis(bool forProgramsOnly) {
+    std::string synopsis;
+    for (const ComfortOption& option : comfortOptions) {
+        if (forProgramsOnly && !option.forPrograms) continue;
+        synopsis += (synopsis.empty() ? "[" : " [") + std::string(option.onWord) + "]";
+    }
+    return synopsis;
 }
 
 void setPlayerOptions(ConsoleMemory& console, const PlayerOptions& options) {

@@ -1,4 +1,5 @@
-// glimmerthief [--house N] [--fullscreen] [--hold] [--arrows] [--keys=position]:
+// glimmerthief [--house N] [--fullscreen] [OPTION...], each OPTION a word of
+// the comfort options (host/options.h):
 // starts the game in its window, with the options of the player's settings
 // file under those of the command line.
 //

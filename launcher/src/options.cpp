@@ -1,8 +1,11 @@
 #include "launcher/options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <vector>
 
 #include "host/shown_text.h"
+#include "host/typing.h"
 #include "launcher/settings.h"
 #include "levels/level_table.h"
 
@@ -20,6 +23,64 @@ bool readLevelNumber(std::string_view text, int& level) {
         return false;
     level = value;
     return true;
+}
+
+// The help's lines are at most this long.
+constexpr std::size_t helpWidth = 79;
+
+// The first words and then the pieces, as many a line as fit, the lines
+// after the first indented to the column.
+std::string wrapped(std::string line, std::size_t column, const std::vector<std::string>& pieces) {
+    std::string text;
+    bool lineHasPiece = false;
+    for (const std::string& piece : pieces) {
+        if (lineHasPiece && line.size() + 1 + piece.size() > helpWidth) {
+            text += line + "\n";
+            line = std::string(column, ' ');
+            lineHasPiece = false;
+        }
+        if (lineHasPiece) line += ' ';
+        line += piece;
+        lineHasPiece = true;
+    }
+    return text + line + "\n";
+}
+
+std::vector<std::string> wordsOf(std::string_view text) {
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        if (end > at) words.emplace_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return words;
+}
+
+// A term and what it means, as the help lists them.
+struct HelpEntry {
+    std::string term;
+    std::string text;
+};
+
+// "  TERM  text ...", the texts in one column after the longest term; a term
+// longer than the rest has its text from the next line on.
+std::string helpEntries(const std::vector<HelpEntry>& entries) {
+    constexpr std::size_t longTerm = 24;
+    std::size_t column = 0;
+    for (const HelpEntry& entry : entries) {
+        if (entry.term.size() <= longTerm) column = std::max(column, entry.term.size() + 4);
+    }
+    std::string text;
+    for (const HelpEntry& entry : entries) {
+        std::string first = "  " + entry.term;
+        if (first.size() + 2 > column) {
+            text += first + "\n";
+            first.clear();
+        }
+        first.resize(column, ' ');
+        text += wrapped(first, column, wordsOf(entry.text));
+    }
+    return text;
 }
 
 }  // namespace
@@ -64,40 +125,37 @@ ParsedOptions parseOptions(std::span<const std::string_view> words, const HostOp
 }
 
 std::string helpText() {
-    return R"(usage: glimmerthief [--house N] [--fullscreen] [--hold] [--arrows]
-                    [--keys=position]
-       glimmerthief -h | --help | --version
+    std::vector<std::string> usage{"[--house N]", "[--fullscreen]"};
+    std::string offWords;
+    std::vector<HelpEntry> comfort;
+    for (const ComfortOption& option : comfortOptions) {
+        usage.push_back(std::string("[").append(option.onWord).append("]"));
+        offWords += (offWords.empty() ? "" : ", ") + std::string(option.offWord);
+        comfort.push_back({std::string(option.onWord), std::string(option.help)});
+    }
+    comfort.push_back({offWords, "turn off what the settings file asked for"});
 
+    std::vector<HelpEntry> keys{
+        {"w a s d", "walk up, left, down, right (lower case only; see --arrows)"},
+        {"Space", "leave the credits"},
+        {"Esc", "end the house (a house started by the one before it starts again)"},
+    };
+    for (const WindowKey& key : windowKeys) keys.push_back({std::string(key.name), std::string(key.help)});
+
+    return wrapped("usage: glimmerthief ", 20, usage) + "       glimmerthief -h | --help | --version\n" + R"(
 A robber in a dark house: take every jewel and leave through the window.
 The game opens its own window at house 1, after the title and credits.
 
 Options:
-  --house N     start at house N ()" +
-           levelRange() + R"(): house 1 with the title and
-                credits first, as always, the others at once; a won house
-                goes on to the next
-  --fullscreen  start with the window full screen
-  -h, --help    show this text and end
-  --version     show the version and end
-
-Comfort, asked for, never forced (without it the game is exactly as designed):
-  --hold           a house that ends with a message keeps it on show until a
-                   key is pressed or 3 seconds pass (keys in its first half
-                   second do not end it); the key that ends it is dropped
-  --arrows         the arrow keys and the capitals W A S D walk too
-  --keys=position  letter keys by their place on the keyboard: the keys where
-                   W A S D sit on a US keyboard walk on any layout (Z Q S D on
-                   a French one)
-  --no-hold, --no-arrows, --keys=layout  turn off what the settings file asked
-)" + settingsHelp() +
-           R"(
-Keys:
-  w a s d       walk up, left, down, right (lower case only; see --arrows)
-  Space         leave the credits
-  Esc           end the house (a house started by the one before it starts again)
-  Alt+Enter     full screen on and off
-  Print Screen  save the screen as a PNG in the pictures folder; the title says where
-
+)" +
+           helpEntries({{"--house N", "start at house N (" + levelRange() +
+                                          "): house 1 with the title and credits first, as always, the others at "
+                                          "once; a won house goes on to the next"},
+                        {"--fullscreen", "start with the window full screen"},
+                        {"-h, --help", "show this text and end"},
+                        {"--version", "show the version and end"}}) +
+           "\nComfort, asked for, never forced (without it the game is exactly as designed):\n" + helpEntries(comfort) +
+           settingsHelp() + "\nKeys:\n" + helpEntries(keys) + R"(
 How to quit: close the window. That ends every program of the game within a
 second; so does Ctrl-C in the terminal it was started from.
 
@@ -110,7 +168,7 @@ Environment:
   XDG_CONFIG_HOME, HOME     where the settings file is, and user-dirs.dirs,
                             which names the pictures folder
   XDG_PICTURES_DIR          the pictures folder, when user-dirs.dirs names none
-  COMSPEC                   another command interpreter for the game's programs,
-                            by its absolute path
+  COMSPEC                   another command interpreter for the game's
+                            programs, by its absolute path
 )";
 }

@@ -1,6 +1,6 @@
 #include "launcher/settings.h"
 
-#include <array>
+#include <algorithm>
 
 #include "host/player_files.h"
 #include "host/shown_text.h"
@@ -17,42 +17,33 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-// Sets the flag from yes or no (true, on, 1; false, off, 0); what was wrong
-// otherwise.
-std::string setYesOrNo(std::string_view name, std::string_view value, bool& flag) {
-    for (std::string_view yes : {"yes", "true", "on", "1"}) {
-        if (value == yes) {
-            flag = true;
-            return {};
-        }
-    }
-    for (std::string_view no : {"no", "false", "off", "0"}) {
-        if (value == no) {
-            flag = false;
-            return {};
-        }
-    }
-    return std::string(name) + " takes yes or no";
+bool takesYesOrNo(const ComfortOption& option) {
+    return option.onValue == settingsYes.front() && option.offValue == settingsNo.front();
 }
 
-// What a value did wrong, or empty when it was applied.
-using Apply = std::string (*)(std::string_view value, HostOptions& options);
+// Sets the option from its value; what was wrong otherwise.
+std::string applySetting(const ComfortOption& option, std::string_view value, HostOptions& options) {
+    const bool yesOrNo = takesYesOrNo(option);
+    auto among = [&](std::string_view own, const auto& synonyms) {
+        return yesOrNo ? std::find(synonyms.begin(), synonyms.end(), value) != synonyms.end() : value == own;
+    };
+    if (among(option.onValue, settingsYes)) {
+        option.flag(options) = true;
+    } else if (among(option.offValue, settingsNo)) {
+        option.flag(options) = false;
+    } else {
+        return std::string(option.name) + " takes " + std::string(option.onValue) + " or " +
+               std::string(option.offValue);
+    }
+    return {};
+}
 
-struct Setting {
-    std::string_view name;
-    Apply apply;
-};
-
-constexpr std::array<Setting, 3> settings{{
-    {"hold", [](std::string_view value, HostOptions& o) { return setYesOrNo("hold", value, o.player.hold); }},
-    {"arrows", [](std::string_view value, HostOptions& o) { return setYesOrNo("arrows", value, o.player.arrows); }},
-    {"keys",
-     [](std::string_view value, HostOptions& o) -> std::string {
-         if (value != "position" && value != "layout") return "keys takes position or layout";
-         o.keysByPosition = value == "position";
-         return {};
-     }},
-}};
+// "(known: hold, arrows, keys)"
+std::string knownSettings() {
+    std::string known;
+    for (const ComfortOption& option : comfortOptions) known += (known.empty() ? "" : ", ") + std::string(option.name);
+    return "(known: " + known + ")";
+}
 
 }  // namespace
 
@@ -89,15 +80,13 @@ std::vector<std::string> applySettings(std::string_view text, std::string_view f
         }
         const std::string_view name = trimmed(line.substr(0, equals));
         const std::string_view value = trimmed(line.substr(equals + 1));
-        const Setting* setting = nullptr;
-        for (const Setting& known : settings) {
-            if (known.name == name) setting = &known;
-        }
-        if (setting == nullptr) {
-            problem("unknown setting '" + shownText(name) + "' (known: hold, arrows, keys)");
+        const auto setting = std::find_if(comfortOptions.begin(), comfortOptions.end(),
+                                          [name](const ComfortOption& option) { return option.name == name; });
+        if (setting == comfortOptions.end()) {
+            problem("unknown setting '" + shownText(name) + "' " + knownSettings());
             continue;
         }
-        if (std::string wrong = setting->apply(value, options); !wrong.empty()) {
+        if (std::string wrong = applySetting(*setting, value, options); !wrong.empty()) {
             problem(wrong + ", not '" + shownText(value) + "'");
         }
     }
@@ -115,12 +104,16 @@ std::vector<std::string> readSettingsFile(const std::string& path, HostOptions& 
 }
 
 std::string settingsHelp() {
-    return R"(
+    std::string lines = R"(
 Settings, from $XDG_CONFIG_HOME/glimmerthief/settings (else
 ~/.config/glimmerthief/settings), one "name = value" a line, # starts a
 comment; a word on the command line wins over the file:
-  hold = yes        as --hold (yes or no)
-  arrows = yes      as --arrows (yes or no)
-  keys = position   as --keys=position (position or layout)
 )";
+    for (const ComfortOption& option : comfortOptions) {
+        std::string line = "  " + std::string(option.name) + " = " + std::string(option.onValue);
+        line.resize(std::max<std::size_t>(line.size() + 2, 20), ' ');
+        lines += line + "as " + std::string(option.onWord) + " (" + std::string(option.onValue) + " or " +
+                 std::string(option.offValue) + ")\n";
+    }
+    return lines;
 }

@@ -19,6 +19,8 @@ constexpr auto answerArrival = std::chrono::milliseconds(20);
 // game's 200 x 1000 empty loop steps take about this long here.
 constexpr auto promptSettle = std::chrono::microseconds(300);
 
+RunTimeErrorEnd runTimeErrorEnd = nullptr;
+
 // A number for the source file that stays the same from build to build and
 // from folder to folder: FNV-1a of its name, folded to 16 bits.
 std::uint16_t fileNumber(std::string_view path) {
@@ -92,12 +94,16 @@ void raiseRunTimeError(RunTimeError error, Where where) {
     // A reader that has gone away must not turn the end into a death by signal.
     ignoreGoneReaders();
     const ProgramState& state = programState();
-    tell(errorReport(error, state.moduleName, where));
+    const std::string report = errorReport(error, state.moduleName, where);
+    tell(report);
     if (state.inputIsConsole && state.outputIsConsole && state.console.memory != nullptr) {
         tell(lineBreak);
         tell(promptText);
         waitForAnyKey(*state.console.memory);
         tell(lineBreak);
     }
+    if (runTimeErrorEnd != nullptr) runTimeErrorEnd(report);
     endProgram();
 }
+
+void setRunTimeErrorEnd(RunTimeErrorEnd end) { runTimeErrorEnd = end; }

@@ -2,6 +2,8 @@
 // level runs the next as its child and runs it again whenever it ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "programs.h"
 #include "screens.h"
 
@@ -13,20 +15,25 @@ constexpr const char* escape = "\x1b";
 // space to level 1, where it moves nothing).
 Steps& pastTheIntro(Steps& steps) { return steps.keys(" ").idle(); }
 
+// Every level of the table, each won: the next starts; the last ends after
+// its finish screen, and the level before it starts it afresh.
 TEST(Chain, EachWinShowsTheNextLevelAndTheLastIsStartedAgain) {
     const TempFolder folder;
     Steps steps(folder);
     pastTheIntro(steps).save("level1");
-    for (int n = 1; n <= 4; ++n) steps.keys(winningWalk(levelNumber(n))).settle().save("after" + std::to_string(n));
+    for (int n = 1; n <= levelCount; ++n)
+        steps.keys(winningWalk(levelNumber(n))).settle().save("after" + std::to_string(n));
     steps.close();
     const ProcessOutcome run = runSteps({}, "GLT1", steps);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(differences(freshLevel(level1), folder, "level1"), "");
-    EXPECT_EQ(differences(freshLevel(level2), folder, "after1"), "");
-    EXPECT_EQ(differences(freshLevel(level3), folder, "after2"), "");
-    EXPECT_EQ(differences(freshLevel(level4), folder, "after3"), "");
-    // Level 4 won ends after its finish screen; level 3 starts it afresh.
-    EXPECT_EQ(differences(freshLevel(level4), folder, "after4"), "");
+    for (int n = 1; n <= levelCount; ++n) {
+        SCOPED_TRACE(n);
+        const int next = std::min(n + 1, levelCount);
+        const std::string after = "after" + std::to_string(n);
+        EXPECT_EQ(differences(freshLevel(levelNumber(next)), folder, after), "");
+        EXPECT_EQ(readDump(folder.file(after + ".json")).program, programOf(next));
+    }
     EXPECT_EQ(run.out.find(errorReportMark), std::string::npos) << run.out << run.err;
 }
 
@@ -104,7 +111,9 @@ INSTANTIATE_TEST_SUITE_P(Moves, AfterTheChild,
 
 TEST(Chain, AWholeGameFromAFileEndsOnTheFinishScreen) {
     const TempFolder folder;
-    const std::string input = writeInput(folder, " " + winBytes(1) + winBytes(2) + winBytes(3) + winBytes(4));
+    std::string bytes = " ";
+    for (int n = 1; n <= levelCount; ++n) bytes += winBytes(n);
+    const std::string input = writeInput(folder, bytes);
     Steps steps(folder);
     steps.exit().save("end");
     const ProcessOutcome run = runSteps({"--graphics", "--stdin", input}, "GLT1", steps);
@@ -113,11 +122,11 @@ TEST(Chain, AWholeGameFromAFileEndsOnTheFinishScreen) {
     EXPECT_EQ(differences(finishScreen(), folder, "end"), "");
 }
 
-TEST(FinishScreen, Level4StartedByHandAndWonShowsTheName) {
+TEST(FinishScreen, TheLastLevelStartedByHandAndWonShowsTheName) {
     const TempFolder folder;
     Steps steps(folder);
-    steps.keys(winningWalk(level4)).exit().save("end");
-    const ProcessOutcome run = runSteps({"--graphics"}, "GLT4", steps);
+    steps.keys(winningWalk(levelNumber(levelCount))).exit().save("end");
+    const ProcessOutcome run = runSteps({"--graphics"}, programOf(levelCount), steps);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(differences(finishScreen(), folder, "end"), "");
 }

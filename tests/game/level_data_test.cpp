@@ -28,11 +28,33 @@ struct Level {
     std::optional<std::string_view> introProgram;
 };
 
+#ifdef GLT_TEST_EXTRA_LEVEL
+// The tests' build with a level more (levels/level_table.h) plays the last
+// house once more after it.
+constexpr std::optional<std::string_view> afterTheLastHouse = GLT_TEST_EXTRA_LEVEL;
+#else
+constexpr std::optional<std::string_view> afterTheLastHouse = std::nullopt;
+#endif
+
 const Level levels[] = {
     {"GLT1", level1, {2, 17}, {2, 18}, {16, 0}, 6, 11, 119, 242, 60, "GLT2", "Intro"},
     {"GLT2", level2, {1, 1}, {0, 1}, {19, 17}, 11, 14, 145, 208, 110, "GLT3", std::nullopt},
     {"GLT3", level3, {2, 17}, {2, 18}, {16, 0}, 8, 15, 120, 235, 80, "GLT4", std::nullopt},
-    {"GLT4", level4, {1, 1}, {0, 1}, {19, 17}, 11, 24, 134, 209, 110, std::nullopt, std::nullopt},
+    {"GLT4", level4, {1, 1}, {0, 1}, {19, 17}, 11, 24, 134, 209, 110, afterTheLastHouse, std::nullopt},
+#ifdef GLT_TEST_EXTRA_LEVEL
+    {GLT_TEST_EXTRA_LEVEL,
+     levelDefinitions[4],
+     {1, 1},
+     {0, 1},
+     {19, 17},
+     11,
+     24,
+     134,
+     209,
+     110,
+     std::nullopt,
+     std::nullopt},
+#endif
 };
 
 void PrintTo(const Level& level, std::ostream* out) { *out << level.name; }

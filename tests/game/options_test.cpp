@@ -46,17 +46,21 @@ TEST(Hold, KeepsTheChairMessageUntilAKeyAndThenLevel1StartsLevel2Again) {
     }
 }
 
-TEST(Hold, KeepsTheFinishScreenUntilAKeyAndThenLevel3StartsLevel4Again) {
+TEST(Hold, KeepsTheFinishScreenUntilAKeyAndThenTheLevelBeforeStartsTheLastAgain) {
+    const LevelDefinition& last = levelNumber(levelCount);
+    const LevelDefinition& before = levelNumber(levelCount - 1);
     for (bool hold : {true, false}) {
         SCOPED_TRACE(hold ? "--hold" : "no option");
         const TempFolder folder;
         Steps steps(folder);
-        steps.idle().keys(winningWalk(level3)).settle().keys(winningWalk(level4));
+        steps.idle().keys(winningWalk(before)).settle().keys(winningWalk(last));
         heldThenEnded(steps);
-        const ProcessOutcome run = runSteps(withOption({"--graphics"}, hold, "--hold"), "GLT3", steps);
+        const ProcessOutcome run =
+            runSteps(withOption({"--graphics"}, hold, "--hold"), programOf(levelCount - 1), steps);
         ASSERT_EQ(run.status, 0) << run.out << run.err;
-        EXPECT_EQ(differences(hold ? finishScreen() : freshLevel(level4), folder, "held"), "");
-        EXPECT_EQ(differences(freshLevel(level4), folder, "after"), "");
+        EXPECT_EQ(differences(hold ? finishScreen() : freshLevel(last), folder, "held"), "");
+        EXPECT_EQ(differences(freshLevel(last), folder, "after"), "");
+        EXPECT_EQ(readDump(folder.file("after.json")).program, programOf(levelCount));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/typing.h"
 #include "launcher/options.h"
 #include "levels/level_table.h"
 
@@ -76,6 +77,41 @@ TEST(LaunchOptions, AnythingElseIsOneClearError) {
         EXPECT_EQ(parsed.error, c.error);
         EXPECT_EQ(parsed.error.find('\n'), std::string::npos);
     }
+}
+
+// The help names every option, setting and key of the tables, and the
+// houses, in lines that fit a terminal of 80 columns.
+TEST(HelpText, ListsEveryOptionSettingAndWindowKeyAndTheHousesInEightyColumns) {
+    const std::string help = helpText();
+    std::vector<std::string> mentions = {"start at house N (1 to " + lastHouse + ")"};
+    for (const ComfortOption& option : comfortOptions) {
+        mentions.push_back("\n  " + std::string(option.onWord) + "  ");
+        mentions.push_back(std::string(option.offWord));
+        mentions.push_back("\n  " + std::string(option.name) + " = " + std::string(option.onValue) + "  ");
+    }
+    for (const WindowKey& key : windowKeys) mentions.push_back("\n  " + std::string(key.name) + "  ");
+    for (const std::string& mention : mentions) EXPECT_NE(help.find(mention), std::string::npos) << mention;
+
+    std::size_t start = 0;
+    for (std::size_t end = help.find('\n'); end != std::string::npos; end = help.find('\n', start = end + 1))
+        EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+    EXPECT_TRUE(help.ends_with("\n"));
+
+    // A long text wraps under its column.
+    EXPECT_NE(help.find("\n  --house N     start at house N (1 to " + lastHouse +
+                        "): house 1 with the title and credits\n                first, as always,"),
+              std::string::npos);
+    // A term too long for the column (the words that turn the options off)
+    // has its text on the next line, in the column.
+    std::string offWords;
+    for (const ComfortOption& option : comfortOptions)
+        offWords += (offWords.empty() ? "" : ", ") + std::string(option.offWord);
+    const std::size_t off = help.find("\n  " + offWords + "\n");
+    ASSERT_NE(off, std::string::npos) << offWords;
+    const std::string next =
+        help.substr(off + offWords.size() + 4, help.find('\n', off + offWords.size() + 4) - off - offWords.size() - 4);
+    EXPECT_GE(next.find_first_not_of(' '), 16u) << next;
+    EXPECT_TRUE(next.ends_with(" turn off what the settings file asked for")) << next;
 }
 
 }  // namespace

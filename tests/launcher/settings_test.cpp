@@ -19,6 +19,13 @@
 
 namespace {
 
+// How a problem lists the settings there are: every one of the table.
+const std::string known = [] {
+    std::string names;
+    for (const ComfortOption& option : comfortOptions) names += (names.empty() ? "" : ", ") + std::string(option.name);
+    return "(known: " + names + ")";
+}();
+
 struct Expected {
     bool hold, arrows, byPosition;
 };
@@ -49,27 +56,31 @@ TEST(SettingsFile, EachLineSetsItsOptionAndEachBadLineIsOneProblem) {
         {"an unknown name, the rest still applies",
          "hold = yes\ncolour = blue\narrows = yes\n",
          {true, true, false},
-         {"F:2: unknown setting 'colour' (known: hold, arrows, keys)"}},
+         {"F:2: unknown setting 'colour' " + known}},
         {"bad values",
          "hold = maybe\narrows =\nkeys = azerty\nkeys = position\n",
          {false, false, true},
          {"F:1: hold takes yes or no, not 'maybe'", "F:2: arrows takes yes or no, not ''",
           "F:3: keys takes position or layout, not 'azerty'"}},
+        {"yes and no are no words of the keys",
+         "keys = yes\nkeys = on\n",
+         {false, false, false},
+         {"F:1: keys takes position or layout, not 'yes'", "F:2: keys takes position or layout, not 'on'"}},
         {"names and values are exact",
          "Hold = yes\narrows = Yes\n",
          {false, false, false},
-         {"F:1: unknown setting 'Hold' (known: hold, arrows, keys)", "F:2: arrows takes yes or no, not 'Yes'"}},
+         {"F:1: unknown setting 'Hold' " + known, "F:2: arrows takes yes or no, not 'Yes'"}},
         {"no equals sign, a flag's spelling",
          "hold\n--arrows\n= yes\n",
          {false, false, false},
          {"F:1: expected name = value, not 'hold'", "F:2: expected name = value, not '--arrows'",
-          "F:3: unknown setting '' (known: hold, arrows, keys)"}},
+          "F:3: unknown setting '' " + known}},
         // What a line holds reaches a terminal only escaped: control bytes
         // and bytes that are no UTF-8 as \xNN, the rest of the line as it is.
         {"bytes that are no text",
          std::string("hold = yes\n\x01\xff = 1\n", 17),
          {true, false, false},
-         {"F:2: unknown setting '\\x01\\xff' (known: hold, arrows, keys)"}},
+         {"F:2: unknown setting '\\x01\\xff' " + known}},
         {"a terminal's escape sequences",
          "keys = \x1b]0;owned\x07\x1b[2J\nhold = \xc2\x9b"
          "31m\n",
@@ -79,14 +90,14 @@ TEST(SettingsFile, EachLineSetsItsOptionAndEachBadLineIsOneProblem) {
         {"a NUL cuts nothing short",
          std::string("hold\0 = yes\n", 12),
          {false, false, false},
-         {"F:1: unknown setting 'hold\\x00' (known: hold, arrows, keys)"}},
+         {"F:1: unknown setting 'hold\\x00' " + known}},
         // Characters that show nothing (a byte-order mark, a change of
         // direction) would make a wrong name look right.
         {"invisible characters",
          "\xef\xbb\xbfhold = yes\narrows\xe2\x80\xae = yes\n",
          {false, false, false},
-         {"F:1: unknown setting '\\xef\\xbb\\xbfhold' (known: hold, arrows, keys)",
-          "F:2: unknown setting 'arrows\\xe2\\x80\\xae' (known: hold, arrows, keys)"}},
+         {"F:1: unknown setting '\\xef\\xbb\\xbfhold' " + known,
+          "F:2: unknown setting 'arrows\\xe2\\x80\\xae' " + known}},
         {"text that is UTF-8 stays as it is",
          "keys = qwertz\xc3\xa4\n",
          {false, false, false},

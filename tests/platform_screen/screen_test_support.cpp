@@ -65,6 +65,8 @@ const StartState& startState() { return started; }
 
 int runScreenTests(int argc, char** argv, StartScreen screen) {
     if (const char* run = std::getenv(startOnlyVariable)) {
+        // A program of the chain here, whose error ends it as the game's do.
+        endRunTimeErrorsAsTheGameDoes();
         startProgram({"TEST    ", {}}, argc, argv);
         std::fprintf(stderr, "started at %d,%d\n", cursorRow(), cursorColumn());
         if (std::string_view(run) == "fail") locateCursor(0, 1);

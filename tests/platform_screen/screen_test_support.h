@@ -13,6 +13,7 @@
 #include "console/console.h"
 #include "host/console_owner.h"
 #include "platform/screen.h"
+#include "support/run_time_errors.h"
 
 enum class StartScreen { Text, Graphics };
 
@@ -72,11 +73,13 @@ std::string textRow(int row, int firstColumn, int lastColumn);
 void expectNothingChangedAtExit(std::span<const std::uint8_t> watched = {});
 
 // The report goes to standard output; the death test reads standard error.
-// `arming` runs in the child just before the failing statement.
+// The child ends the error as the game does; `arming` runs in it just before
+// the failing statement.
 #define EXPECT_ILLEGAL_FUNCTION_CALL_WITH(arming, statement) \
     EXPECT_EXIT(                                             \
         {                                                    \
             dup2(2, 1);                                      \
+            endRunTimeErrorsAsTheGameDoes();                 \
             arming;                                          \
             statement;                                       \
         },                                                   \

@@ -4,6 +4,7 @@
 
 #include "console/palette.h"
 #include "screen_test_support.h"
+#include "support/default_palette.h"
 
 namespace {
 
@@ -199,7 +200,9 @@ TEST_F(TextScreen, SetGraphicsModeGivesABlackScreenWithTheDefaultPalette) {
     EXPECT_EQ(cursorColumn(), 1);
     EXPECT_EQ(textColour(), 15);
     EXPECT_EQ(console().palette, defaultPalette);
-    EXPECT_EQ((console().palette[6]), (std::array<std::uint8_t, 3>{42, 21, 0}));
+    for (const PaletteEntry& entry : defaultPaletteEntries) {
+        EXPECT_EQ(console().palette[static_cast<std::size_t>(entry.index)], entry.rgb) << "entry " << entry.index;
+    }
     for (std::uint8_t p : console().framebuffer) ASSERT_EQ(p, 0);
     // The text screen keeps its own colour through the stay on graphics.
     setTextWidth(80);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <stdexcept>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/errors.h"
@@ -27,6 +29,18 @@ TEST(RoundToInteger, RoundsHalfwayValuesToEven) {
                    {-32768.5f, -32768},
                    {1e-30f, 0}}) {
         EXPECT_EQ(roundToInteger(c.value), c.expected) << c.value;
+    }
+}
+
+// Here a run-time error throws (support/run_time_errors.h), so a case above
+// that meets one fails instead of ending this binary with the game's status 0.
+TEST(RoundToInteger, AnOverflowInThisProcessFailsTheTest) {
+    try {
+        roundToInteger(32767.5f);
+        ADD_FAILURE() << "no run-time error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_TRUE(std::string_view(error.what()).starts_with("the game's run-time error: Overflow in module "))
+            << error.what();
     }
 }
 

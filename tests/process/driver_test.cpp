@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "console/palette.h"
 #include "host/frame.h"
+#include "platform/font.h"
 #include "process_programs.h"
+#include "support/default_palette.h"
 
 namespace {
 
@@ -134,11 +135,12 @@ TEST(DriverPng, GraphicsScreenIsIndexedWithTheConsolePalette) {
     ASSERT_EQ(png.width, 320);
     ASSERT_EQ(png.height, 200);
     ASSERT_EQ(png.palette.size(), 256u);
-    for (std::size_t i = 0; i < 256; ++i) {
-        const auto& v = defaultPalette[i];
-        EXPECT_EQ(png.palette[i],
-                  (std::array<std::uint8_t, 3>{scaleIntensity(v[0]), scaleIntensity(v[1]), scaleIntensity(v[2])}))
-            << "entry " << i;
+    for (const PaletteEntry& entry : defaultPaletteEntries) {
+        const auto [red, green, blue] = entry.rgb;
+        EXPECT_EQ(
+            png.palette[static_cast<std::size_t>(entry.index)],
+            (std::array<std::uint8_t, 3>{eightBitIntensity(red), eightBitIntensity(green), eightBitIntensity(blue)}))
+            << "entry " << entry.index;
     }
     EXPECT_EQ(png.palette[14], (std::array<std::uint8_t, 3>{255, 255, 85}));
     for (int y = 0; y < 8; ++y) {

@@ -5,11 +5,15 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/screen_cells.h"
+#include "host/typing.h"
 #include "support/console_run.h"
+#include "support/processes.h"
 
 namespace {
 
@@ -129,6 +133,59 @@ TEST_P(KeyDuringPause, EndsThatPauseOnly) {
 
 INSTANTIATE_TEST_SUITE_P(Intro, KeyDuringPause, testing::Values("x", "{Shift}"),
                          [](const auto& info) { return info.param == "x" ? "Letter" : "ShiftAlone"; });
+
+// What the screen shows now, read as glt-console's dump reads it.
+ScreenDump shownOn(const ConsoleMemory& memory) {
+    ScreenDump dump;
+    const std::optional<DisplayMode> mode = displayModeOf(memory.mode.load());
+    if (!mode) return dump;
+    dump.mode = *mode == DisplayMode::Graphics ? "graphics" : "text";
+    dump.width = textWidthOf(*mode);
+    dump.cursorRow = static_cast<int>(memory.cursorRow.load());
+    dump.cursorColumn = static_cast<int>(memory.cursorColumn.load());
+    for (int row = 0; row < rows; ++row) {
+        dump.text.emplace_back();
+        dump.colour.emplace_back();
+        for (int column = 0; column < dump.width; ++column) {
+            const CellReading cell = readScreenCell(memory, row, column);
+            dump.text.back() += static_cast<char>(cell.character);
+            dump.colour.back().push_back(cell.colour);
+        }
+    }
+    return dump;
+}
+
+// The credits take every key but the space and drop it: the program is
+// still there, polling, with the credits on show; the space ends it.
+TEST(Intro, CreditsStayThroughEveryOtherKeyAndEndOnTheSpace) {
+    const HostConsole console = freshConsole();
+    ConsoleMemory& memory = console.memory();
+    ProcessSetup setup;
+    setup.arguments = {programPath("Intro")};
+    Process intro = startOnConsole(console, setup);
+    // A press ends each pause of the title at once (Shift alone gives no
+    // key), until the credits poll the empty ring.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            countKeyPress(memory);
+            return waitsForKeys(memory) || !intro.running();
+        },
+        std::chrono::seconds(10), std::chrono::milliseconds(50)));
+    ASSERT_TRUE(intro.running());
+    expectCredits(shownOn(memory));
+
+    for (const char* name : {"Esc", "Enter", "Tab", "Backspace", "Up", "F12", "Ctrl-C", "Ctrl-Break", "Alt-X"}) {
+        ASSERT_TRUE(typeKey(memory, *keyForName(name))) << name;
+    }
+    for (const char character : {'x', 'A', '0', '_'}) ASSERT_TRUE(typeKey(memory, *keyForCharacter(character)));
+    countKeyPress(memory);
+    ASSERT_TRUE(waitUntil([&] { return waitsForKeys(memory) || !intro.running(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(intro.running()) << "the credits ended on a key that is not the space";
+    expectCredits(shownOn(memory));
+
+    ASSERT_TRUE(typeKey(memory, *keyForCharacter(' ')));
+    EXPECT_EQ(intro.wait(std::chrono::seconds(10)), 0);
+}
 
 TEST(Intro, SpaceTypedDuringTitleEndsCreditsOnceWritten) {
     TempFolder dir;

@@ -1,6 +1,6 @@
 // The page and the native driver on the same keys, screen by screen: each
 // fresh board, a move, a chair and Esc starting level 2 again, and the whole
-// game through the fourth house.
+// game through the last house (the native build's table names them).
 import assert from 'node:assert/strict';
 import {join} from 'node:path';
 import {test} from 'node:test';
@@ -12,17 +12,17 @@ import {canvasDifferences, idle, program, routes, runNative, sessionForFile, set
 const shared = sessionForFile();
 
 test('the page shows every screen the native driver shows, step by step', async () => {
-  const {win, chair} = routes();
+  const {programs, win, chair} = routes();
+  const last = programs.length;
   const steps = [
     ['the credits left, level 1', ' '],
     ['level 1 won, level 2', win[0]],
     ['a chair in level 2, level 2 afresh', chair[1]],
     ['a move in level 2', 'd'],
     ['Esc in level 2, level 2 afresh', '{Esc}'],
-    ['level 2 won, level 3', win[1]],
-    ['level 3 won, level 4', win[2]],
-    ['level 4 won, its finish screen, level 4 afresh', win[3]],
   ];
+  for (let level = 2; level < last; ++level) steps.push([`level ${level} won, level ${level + 1}`, win[level - 1]]);
+  steps.push([`level ${last} won, its finish screen, level ${last} afresh`, win[last - 1]]);
   const native = [];
   steps.forEach(([, keys], i) => native.push(...settleSteps(keys), `png:${shared.folder.file(i + '.png')}`));
   runNative([program('GLT1'), ...native, 'close']);
@@ -66,13 +66,16 @@ test('the one-file page opened from the disk plays as the served one', async () 
 });
 
 test('the last house won shows the finish screen the native program shows', async () => {
-  const {win} = routes();
-  runNative(['--graphics', program('GLT4'), 'idle', `keys:${win[3]}`, 'exit', `png:${shared.folder.file('finish.png')}`]);
-  // A page of the tests' own: Holder starts level 4 as level 3 does, and
-  // keeps the screen it leaves (level 3 would start level 4 again at once).
+  const {programs, win} = routes();
+  const lastWin = win[programs.length - 1];
+  runNative(['--graphics', program(programs.at(-1)), 'idle', `keys:${lastWin}`, 'exit',
+             `png:${shared.folder.file('finish.png')}`]);
+  // A page of the tests' own: Holder starts the last level as the level
+  // before it does, and keeps the screen it leaves (that level would start
+  // the last again at once).
   const tab = await shared.session.open('?start=Holder', testPage);
   await idle(tab);
-  await typeKeys(tab, win[3]);
+  await typeKeys(tab, lastWin);
   await idle(tab);
   assert.equal(await canvasDifferences(tab, shared.folder.file('finish.png')), '');
 });

@@ -1,8 +1,9 @@
 // A test module's page: the game's programs, Fault, a program that meets a
 // run-time error on the graphics screen as a level program would, Echo,
 // which writes every key text it polls to standard output until Esc, and
-// Holder, which starts level 4 from the graphics screen as level 3 does but
-// then keeps what level 4 left on the screen until a key.
+// Holder, which starts the last level from the graphics screen as the level
+// before it does but then keeps what the last left on the screen until a key.
+#include "levels/levels.h"
 #include "platform/screen.h"
 #include "platform/system.h"
 #include "test_programs/report_keys.h"
@@ -27,7 +28,7 @@ void runEcho() {
 void runHolder() {
     startProgram({"Holder  ", {}}, 0, nullptr);
     setGraphicsMode();
-    runProgramAndWait("GLT4.exe");
+    runProgramAndWait(programCommand(levelTable.back().program));
     while (pollKey().empty()) {}
     endProgram();
 }

@@ -5,10 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "window/scale.h"
+
+void PrintTo(const Area& area, std::ostream* out) {
+    *out << area.width << "x" << area.height << "+" << area.x << "+" << area.y;
+}
 
 namespace {
 
@@ -16,14 +22,28 @@ struct Fit {
     FrameSize frame;
     int width;
     int height;
+    int factor;  // the largest whole factor at which the screen fits both ways
 };
 
 // The screen modes at the window's sizes: a whole factor, a whole factor
-// and a fraction, no whole factor, smaller than the screen, an odd size.
+// and a fraction, no whole factor, smaller than the screen, an odd size;
+// the width allowing more than the height, and the height more than the width.
 const Fit fits[] = {
-    {{320, 200}, 960, 600}, {{320, 200}, 960, 720}, {{320, 200}, 2880, 2160}, {{640, 400}, 960, 720},
-    {{320, 400}, 960, 720}, {{640, 400}, 320, 240}, {{320, 200}, 1000, 750},  {{320, 200}, 333, 250},
+    {{320, 200}, 960, 600, 3},  {{320, 200}, 960, 720, 3}, {{320, 200}, 2880, 2160, 9},
+    {{640, 400}, 960, 720, 1},  {{320, 400}, 960, 720, 1}, {{640, 400}, 320, 240, 1},
+    {{320, 200}, 1000, 750, 3}, {{320, 200}, 333, 250, 1}, {{320, 200}, 801, 601, 2},
 };
+
+std::string described(const Fit& fit) {
+    return std::to_string(fit.frame.width) + "x" + std::to_string(fit.frame.height) + " in " +
+           std::to_string(fit.width) + "x" + std::to_string(fit.height);
+}
+
+bool sameTaps(const std::vector<Tap>& a, const std::vector<Tap>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Tap& x, const Tap& y) {
+        return x.first == y.first && x.second == y.second && x.weight == y.weight;
+    });
+}
 
 std::vector<std::uint32_t> pattern(FrameSize size, std::uint32_t seed) {
     std::mt19937 random(seed);
@@ -40,10 +60,9 @@ std::vector<std::uint32_t> drawAll(Scaler& scaler, const std::vector<std::uint32
 
 TEST(Scale, EachScreenPixelIsABlockOfEvenSizeBlendedOnlyWithItsNeighbour) {
     for (const Fit& fit : fits) {
-        SCOPED_TRACE(testing::Message() << fit.frame.width << "x" << fit.frame.height << " in " << fit.width << "x"
-                                        << fit.height);
+        SCOPED_TRACE(described(fit));
         for (auto [source, size] : {std::pair{fit.frame.width, fit.width}, std::pair{fit.frame.height, fit.height}}) {
-            const int factor = std::max(1, std::min(fit.width / fit.frame.width, fit.height / fit.frame.height));
+            const int factor = fit.factor;
             const std::vector<Tap> taps = axisTaps(source, factor, size);
             ASSERT_EQ(taps.size(), static_cast<std::size_t>(size));
             std::vector<int> pure(static_cast<std::size_t>(source));
@@ -89,6 +108,16 @@ TEST(Scale, EachScreenPixelIsABlockOfEvenSizeBlendedOnlyWithItsNeighbour) {
     }
 }
 
+TEST(Scale, TheScreenIsEnlargedByTheWholeFactorThatFitsBothWays) {
+    for (const Fit& fit : fits) {
+        SCOPED_TRACE(described(fit));
+        Scaler scaler;
+        fitScaler(scaler, fit.frame, fit.width, fit.height);
+        EXPECT_TRUE(sameTaps(scaler.columns, axisTaps(fit.frame.width, fit.factor, fit.width)));
+        EXPECT_TRUE(sameTaps(scaler.rows, axisTaps(fit.frame.height, fit.factor, fit.height)));
+    }
+}
+
 TEST(Scale, AWholeFactorIsNearestSamplingAndABlendLiesBetweenItsTwoColours) {
     // One pixel lines, white and black, enlarged exactly three times.
     Scaler scaler;
@@ -125,8 +154,7 @@ TEST(Scale, AWholeFactorIsNearestSamplingAndABlendLiesBetweenItsTwoColours) {
 
 TEST(Scale, RedrawingWhatChangedGivesThePictureOfAWholeRedraw) {
     for (const Fit& fit : fits) {
-        SCOPED_TRACE(testing::Message() << fit.frame.width << "x" << fit.frame.height << " in " << fit.width << "x"
-                                        << fit.height);
+        SCOPED_TRACE(described(fit));
         Scaler scaler;
         fitScaler(scaler, fit.frame, fit.width, fit.height);
         std::vector<std::uint32_t> screen = pattern(fit.frame, 1);
@@ -177,10 +205,20 @@ TEST(Scale, ThePictureIsTheLargestCentredFourByThreeRectangle) {
         Area picture;
     };
     const Case cases[] = {
-        {960, 720, {0, 0, 960, 720}},   {1000, 600, {100, 0, 800, 600}},
-        {800, 900, {0, 150, 800, 600}}, {3840, 2160, {480, 0, 2880, 2160}},
-        {321, 240, {0, 0, 321, 240}},   {320, 241, {0, 0, 320, 240}},
+        {960, 720, {0, 0, 960, 720}},
+        {1000, 600, {100, 0, 800, 600}},
+        {800, 900, {0, 150, 800, 600}},
+        {3840, 2160, {480, 0, 2880, 2160}},
+        {321, 240, {0, 0, 321, 240}},
+        {320, 241, {0, 0, 320, 240}},
         {1, 1, {0, 0, 1, 0}},
+        // Sides that 3 or 4 does not divide: the whole pixels of the
+        // rectangle inside, not the third or quarter cut off first.
+        {1000, 601, {99, 0, 801, 601}},
+        {400, 299, {1, 0, 398, 299}},
+        {1920, 1081, {239, 0, 1441, 1081}},
+        {322, 300, {0, 29, 322, 241}},
+        {1023, 2000, {0, 616, 1023, 767}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);

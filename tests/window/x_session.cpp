@@ -3,13 +3,18 @@
 #include <png.h>
 
 #include <sstream>
+#include <stdexcept>
+#include <string>
 
-#include "console/palette.h"
-#include "host/frame.h"
+#include "support/default_palette.h"
 
 Rgb paletteColour(int index) {
-    const auto& c = defaultPalette[index];
-    return {scaleIntensity(c[0]), scaleIntensity(c[1]), scaleIntensity(c[2])};
+    for (const PaletteEntry& entry : defaultPaletteEntries) {
+        if (entry.index != index) continue;
+        const auto [red, green, blue] = entry.rgb;
+        return {eightBitIntensity(red), eightBitIntensity(green), eightBitIntensity(blue)};
+    }
+    throw std::invalid_argument("entry " + std::to_string(index) + " of the palette is not written out");
 }
 
 std::optional<Picture> readRgbPicture(const std::string& path) {

@@ -2,9 +2,11 @@
 // and acts as the person at it: types keys, waits, saves what the screen shows
 // and closes the game. Tests, benchmarks and bug reports use it.
 //
-//   glt-console [--graphics] [--hold] [--arrows] [--stdin FILE] [--timeout SECONDS]
+//   glt-console [--graphics] [OPTION...] [--stdin FILE] [--timeout SECONDS]
 //               PROGRAM STEP...
 //
+// Each OPTION a word of a comfort option that the programs read
+// (host/options.h); its usage line lists them.
 // Steps: keys:TEXT, idle, sleep:MS, png:FILE, dump:FILE, exit, close.
 // Exit status: the program's own (128 + signal when a signal ended it), 124
 // when the time ran out, 2 for bad arguments, 1 when a step failed, 127 when
@@ -44,9 +46,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr std::string_view usage =
-    "usage: glt-console [--graphics] [--hold] [--arrows] [--stdin FILE] [--timeout SECONDS] PROGRAM "
-    "STEP...";
+// The comfort options it takes are those the programs read (host/options.h).
+std::string usage() {
+    return "usage: glt-console [--graphics] " + optionsSynopsis(true) +
+           " [--stdin FILE] [--timeout SECONDS] PROGRAM STEP...";
+}
 constexpr auto defaultTimeout = 30s;
 // How long the programs get to end by themselves before they are killed.
 constexpr auto closeGrace = 1s;
@@ -66,7 +70,7 @@ struct Step {
 
 struct Options {
     bool graphics = false;
-    PlayerOptions player;  // handed to the programs, as the window hands them
+    HostOptions comfort;  // those for the programs are handed to them, as the window hands them
     std::string inputPath;
     std::chrono::nanoseconds timeout = defaultTimeout;
     std::string timeoutText = "30";
@@ -156,10 +160,7 @@ Result<Options> parseArguments(int argc, char** argv) {
         if (!arg.starts_with("--")) break;
         if (arg == "--graphics") {
             options.graphics = true;
-        } else if (arg == "--hold") {
-            options.player.hold = true;
-        } else if (arg == "--arrows") {
-            options.player.arrows = true;
+        } else if (const ComfortOption* option = readOptionWord(arg, options.comfort); option && option->forPrograms) {
         } else if (arg == "--stdin" || arg == "--timeout") {
             if (i + 1 >= argc) return Failure{std::string(arg) + " needs a value"};
             std::string_view value = argv[++i];
@@ -343,7 +344,7 @@ Status startCopier(Session& session, int outputPipe, int errorPipe) {
 StartStatus startProgram(Session& session, const Options& options, int input) {
     auto console = HostConsole::create(options.graphics ? DisplayMode::Graphics : DisplayMode::Text80);
     if (!console) return StartFailure{StartTrouble::Driver, console.error()};
-    setPlayerOptions(console->memory(), options.player);
+    setPlayerOptions(console->memory(), options.comfort.player);
     session.console.emplace(std::move(*console));
     auto output = makePipe();
     if (!output) return StartFailure{StartTrouble::Driver, output.error()};
@@ -389,7 +390,7 @@ void finish(Session& session) {
 }
 
 int badArguments(const std::string& problem) {
-    std::fprintf(stderr, "glt-console: %s. %.*s\n", problem.c_str(), static_cast<int>(usage.size()), usage.data());
+    std::fprintf(stderr, "glt-console: %s. %s\n", problem.c_str(), usage().c_str());
     return 2;
 }
 
@@ -416,7 +417,7 @@ int exitStatus(const Session& session, Outcome outcome, const Options& options) 
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::string_view(argv[1]) == "--help") {
-        std::printf("%.*s\n", static_cast<int>(usage.size()), usage.data());
+        std::printf("%s\n", usage().c_str());
         return 0;
     }
     const Result<Options> options = parseArguments(argc, argv);

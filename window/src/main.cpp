@@ -1,7 +1,8 @@
-// glt-window [--fullscreen] [--hold] [--arrows] [--keys=position] PROGRAM [ARGS]:
-// the game's window. It creates the console, hands it the player's options,
-// starts PROGRAM in it, shows the console's screen and feeds it the real
-// keyboard until PROGRAM has ended, then ends with PROGRAM's exit status.
+// glt-window [--fullscreen] [OPTION...] PROGRAM [ARGS], each OPTION a word of
+// the comfort options (host/options.h): the game's window. It creates the
+// console, hands it the player's options, starts PROGRAM in it, shows the
+// console's screen and feeds it the real keyboard until PROGRAM has ended,
+// then ends with PROGRAM's exit status.
 #include <SDL.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -53,7 +54,7 @@ constexpr std::size_t noticeLongest = 120;
 // The desktop matches the window to the game's menu entry and icon by this
 // class (X11) or app id (Wayland): the entry's StartupWMClass.
 constexpr const char* windowClass = "glimmerthief";
-constexpr const char* usage = "usage: glt-window [--fullscreen] [--hold] [--arrows] [--keys=position] PROGRAM [ARGS]";
+std::string usage() { return "usage: glt-window [--fullscreen] " + optionsSynopsis() + " PROGRAM [ARGS]"; }
 
 // What the command line asks for.
 struct Request {
@@ -111,10 +112,10 @@ Result<Request> parseArguments(int argc, char** argv) {
         if (std::strcmp(argv[first], "--fullscreen") == 0) {
             request.fullScreen = true;
         } else if (!readOptionWord(argv[first], request.options)) {
-            return Failure{std::string("glt-window: unknown option ") + argv[first] + ". " + usage};
+            return Failure{std::string("glt-window: unknown option ") + argv[first] + ". " + usage()};
         }
     }
-    if (first >= argc) return Failure{usage};
+    if (first >= argc) return Failure{usage()};
     request.program.assign(argv + first, argv + argc);
     return request;
 }
@@ -288,9 +289,17 @@ bool uncoversOrResizes(Uint8 event) {
     }
 }
 
-bool isFullScreenToggle(const SDL_KeyboardEvent& key) {
-    return (key.keysym.scancode == SDL_SCANCODE_RETURN || key.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
-           (key.keysym.mod & KMOD_ALT) != 0;
+// The window's own key that a key-down is (host/typing.h), or nullptr.
+const WindowKey* windowKeyOf(const SDL_Keysym& key) {
+    return windowKeyFor(static_cast<std::uint16_t>(key.scancode),
+                        {(key.mod & KMOD_ALT) != 0, (key.mod & KMOD_CTRL) != 0, (key.mod & KMOD_SHIFT) != 0});
+}
+
+void doWindowKey(Session& session, WindowAction action, bool blinkOn) {
+    switch (action) {
+        case WindowAction::FullScreen: toggleFullScreen(session.view); break;
+        case WindowAction::Screenshot: takeScreenshot(session, blinkOn); break;
+    }
 }
 
 void handleEvent(Session& session, const SDL_Event& event, bool blinkOn) {
@@ -314,11 +323,8 @@ void handleEvent(Session& session, const SDL_Event& event, bool blinkOn) {
         case SDL_RENDER_DEVICE_RESET: dropTextures(session.view); break;
         case SDL_KEYDOWN:
             // The window's own keys never reach the game.
-            if (isFullScreenToggle(event.key)) {
-                if (event.key.repeat == 0) toggleFullScreen(session.view);
-                session.keys.hostKeyPressed();
-            } else if (event.key.keysym.scancode == SDL_SCANCODE_PRINTSCREEN) {
-                if (event.key.repeat == 0) takeScreenshot(session, blinkOn);
+            if (const WindowKey* own = windowKeyOf(event.key.keysym)) {
+                if (event.key.repeat == 0) doWindowKey(session, own->action, blinkOn);
                 session.keys.hostKeyPressed();
             } else {
                 session.keys.keyDown(keyDownOf(event.key.keysym));

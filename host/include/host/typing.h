@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "console/console.h"
@@ -95,6 +96,61 @@ struct KeyMeaning {
     KeyEntry entry{};
 };
 KeyMeaning meaningOfKeyDown(const KeyDown& key);
+
+// ---- The window's own keys
+
+// What a key the window keeps for itself does. The game never sees such a
+// key, though its press ends a pause as every key's does
+// (KeyFeed::hostKeyPressed).
+enum class WindowAction : std::uint8_t { FullScreen, Screenshot };
+
+// The modifiers held with a key; Alt is either Alt key.
+struct HeldModifiers {
+    bool alt = false;
+    bool ctrl = false;
+    bool shift = false;
+};
+
+// A key of the window's own, one row each: the window's event handler, its
+// help, the manual page, the metainfo and the README's controls are made
+// from (or checked against) these rows; ARCHITECTURE.md says how to add one.
+struct WindowKey {
+    std::string_view name;                // as the help names it: "Alt+Enter"
+    std::array<std::uint16_t, 2> usages;  // the keys that are it (USB HID usages; 0 for none)
+    HeldModifiers needs;                  // the modifiers it needs held (others may be too)
+    WindowAction action;
+    std::string_view help;  // a phrase for --help and the metainfo
+    // What it does, for the manual page and the README: plain text, no full
+    // stop at the end.
+    std::string_view description;
+    // The web page's help for it: empty when the page has no such key.
+    std::string_view onThePage;
+};
+
+inline constexpr auto windowKeys = std::to_array<WindowKey>({
+    {"Alt+Enter",
+     {keyUsage::enter, keyUsage::keypadEnter},
+     {.alt = true},
+     WindowAction::FullScreen,
+     "full screen on and off",
+     "full screen on and off (the window's own key: the game never sees it, though its press ends a pause as every "
+     "key does)",
+     "full screen"},
+    {"Print Screen",
+     {keyUsage::printScreen, 0},
+     {},
+     WindowAction::Screenshot,
+     "save the screen as a PNG in the pictures folder; the title says where",
+     "saves the screen as glimmerthief-DATE-TIME.png in the pictures folder; the window's title says "
+     "where for a few seconds, and standard error too",
+     ""},
+});
+
+// The window's own key that a key-down is: of the rows whose modifiers are
+// all held, the one that needs the most of them (the first of those that
+// need as many), so that Ctrl+Print Screen can be a key beside Print Screen;
+// nullptr for a key of the game.
+const WindowKey* windowKeyFor(std::uint16_t usage, HeldModifiers held, std::span<const WindowKey> keys = windowKeys);
 
 // ---- Controls: a gamepad's, and the page's buttons
 

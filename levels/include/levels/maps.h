@@ -6,11 +6,12 @@
 
 #include <array>
 
+#include "levels/level_table.h"
 #include "platform/data.h"
 
 using LevelMapLines = std::array<DataLine, 19>;
 
-inline constexpr std::array levelMaps{
+inline constexpr std::array designedMaps{
     // Level 1
     LevelMapLines{
         DataLine{2000, "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 4, 1, 1, 1"},
@@ -100,3 +101,11 @@ inline constexpr std::array levelMaps{
         DataLine{2180, "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1"},
     },
 };
+
+// A build for the tests with a level more (levels/level_table.h) plays the
+// last map again.
+#ifdef GLT_TEST_EXTRA_LEVEL
+inline constexpr auto levelMaps = withLastRowAgain(designedMaps);
+#else
+inline constexpr const auto& levelMaps = designedMaps;
+#endif

@@ -28,3 +28,11 @@ std::string errorReport(RunTimeError error, std::string_view moduleName, const W
 // console), prompts for a key when a person is at the console, restores the
 // screen mode found at start and ends the program with exit status 0.
 [[noreturn]] void raiseRunTimeError(RunTimeError error, Where where = Where::current());
+
+// A program that runs game code in its own process to check it (a test
+// binary) cannot let a run-time error end it with status 0: that would pass
+// it with its failures lost. It sets an end of its own, called with the
+// report once it is written, in place of the game's end; should the end
+// return, the game's end follows. The game's programs never set one.
+using RunTimeErrorEnd = void (*)(std::string_view report);
+void setRunTimeErrorEnd(RunTimeErrorEnd end);

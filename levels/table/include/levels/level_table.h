@@ -9,6 +9,7 @@
 // builds, installs and tests a program for each.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -25,12 +26,34 @@ struct LevelFacts {
     float targetScore;         // 10 for every jewel of the level
 };
 
-inline constexpr std::array levelTable{
+inline constexpr std::array designedLevels{
     LevelFacts{"GLT1", {2, 17}, 60},
     LevelFacts{"GLT2", {1, 1}, 110},
     LevelFacts{"GLT3", {2, 17}, 80},
     LevelFacts{"GLT4", {1, 1}, 110},
 };
+
+// The rows, and the last row once more after them.
+template <typename Row, std::size_t count>
+constexpr std::array<Row, count + 1> withLastRowAgain(const std::array<Row, count>& rows) {
+    std::array<Row, count + 1> longer{};
+    std::copy(rows.begin(), rows.end(), longer.begin());
+    longer.back() = rows.back();
+    return longer;
+}
+
+#ifdef GLT_TEST_EXTRA_LEVEL
+// A build for the tests alone (cmake -DGLT_TEST_EXTRA_LEVEL=ON) plays one
+// level more: the last house again, under the name CMake gives it, so that
+// the tests show that nothing else counts the levels.
+inline constexpr auto levelTable = [] {
+    auto table = withLastRowAgain(designedLevels);
+    table.back().program = GLT_TEST_EXTRA_LEVEL;
+    return table;
+}();
+#else
+inline constexpr const auto& levelTable = designedLevels;
+#endif
 
 // Levels are numbered from 1, as the player counts the houses.
 inline constexpr int levelCount = static_cast<int>(levelTable.size());

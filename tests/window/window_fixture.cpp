@@ -1,0 +1,136 @@
+#include "window_fixture.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+using namespace std::chrono_literals;
+
+bool showsBlocks(const Picture& picture, Area area, const Blocks& colours) {
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            int x = area.x + (column * 80 + 40) * area.width / 320;
+            int y = area.y + (row * 100 + 50) * area.height / 200;
+            if (x >= picture.width || y >= picture.height) return false;
+            if (!(picture.at(x, y) == paletteColour(colours[row][column]))) return false;
+        }
+    }
+    return true;
+}
+
+int countColour(const Picture& picture, Area area, Rgb colour) {
+    int count = 0;
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        for (int x = area.x; x < area.x + area.width; ++x) count += picture.at(x, y) == colour;
+    }
+    return count;
+}
+
+bool allBlack(const Picture& picture, Area area) {
+    return countColour(picture, area, {0, 0, 0}) == area.width * area.height;
+}
+
+std::vector<std::string> keyLines(const std::string& output) {
+    std::vector<std::string> keys;
+    for (const auto& line : readLines(output)) {
+        if (!line.starts_with("pid ") && !line.starts_with("end ") && !line.starts_with("paused ") && line != "slept")
+            keys.push_back(line);
+    }
+    return keys;
+}
+
+std::optional<std::pair<int, int>> windowSize(const std::string& window) {
+    auto geometry = commandOutput({"xdotool", "getwindowgeometry", window});
+    if (!geometry) return std::nullopt;
+    auto at = geometry->find("Geometry: ");
+    int width = 0;
+    int height = 0;
+    if (at == std::string::npos || std::sscanf(geometry->c_str() + at, "Geometry: %dx%d", &width, &height) != 2)
+        return std::nullopt;
+    return std::pair{width, height};
+}
+
+void WindowTest::SetUpTestSuite() {
+    missing_ = missingTools();
+    if (!missing_.empty()) return;
+    server_ = std::make_unique<VirtualDisplay>();
+    if (!server_->name().empty()) setenv("DISPLAY", server_->name().c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+}
+
+void WindowTest::SetUp() {
+    if (!missing_.empty()) GTEST_SKIP() << "needs " << missing_ << " (scripts/packages.sh installs them)";
+    ASSERT_FALSE(server_->name().empty()) << server_->error();
+}
+
+pid_t WindowTest::start(std::vector<std::string> arguments, const EnvironmentChanges& changes,
+                        const std::string& workingFolder) {
+    ProcessSetup setup = windowSetup(std::move(arguments), changes);
+    setup.outputFile = output_;
+    setup.errorFile = errors_;
+    setup.workingFolder = workingFolder;
+    window_.reset();
+    window_.emplace(startProcess(setup));
+    return window_->pid();
+}
+
+EnvironmentChanges WindowTest::windowEnvironment(const EnvironmentChanges& changes) const {
+    EnvironmentChanges environment{"HOME=" + folder_.path(), "XDG_CONFIG_HOME", "XDG_PICTURES_DIR=" + folder_.path()};
+    environment.insert(environment.end(), changes.begin(), changes.end());
+    return environment;
+}
+
+pid_t WindowTest::startWindow(std::vector<std::string> arguments, const EnvironmentChanges& changes,
+                              const std::string& workingFolder) {
+    arguments.insert(arguments.begin(), programPath("glt-window"));
+    return start(std::move(arguments), windowEnvironment(changes), workingFolder);
+}
+
+EnvironmentChanges WindowTest::chainEnvironment() {
+    return {"COMSPEC=" + programPath("COMMAND.COM"), pathWith(testProgramFolder())};
+}
+
+std::vector<pid_t> WindowTest::chainPids() {
+    std::vector<pid_t> chain;
+    waitUntil(
+        [&] {
+            chain.clear();
+            for (const auto& line : readLines(output_))
+                if (line.starts_with("pid ")) chain.push_back(std::stoi(line.substr(4)));
+            return chain.size() == 2;
+        },
+        5000ms);
+    return chain;
+}
+
+std::string WindowTest::screenshotIn(const std::string& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        if (name.starts_with("glimmerthief-") && name.ends_with(".png")) return entry.path().string();
+    }
+    return {};
+}
+
+std::string WindowTest::savedScreenshot(const std::string& folder) {
+    std::string saved;
+    waitUntil(
+        [&] {
+            saved = screenshotIn(folder);
+            return !saved.empty() && readFile(errors_).find(saved) != std::string::npos;
+        },
+        3000ms);
+    return saved;
+}
+
+bool WindowTest::shotShows(const std::function<bool(const Picture&)>& check, std::chrono::milliseconds timeout) {
+    return waitUntil(
+        [&] {
+            auto picture = shot();
+            return picture && check(*picture);
+        },
+        timeout);
+}
+
+bool WindowTest::outputHas(std::size_t keys) {
+    return waitUntil([&] { return keyLines(output_).size() >= keys; }, 5000ms);
+}

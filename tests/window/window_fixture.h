@@ -1,0 +1,86 @@
+// What the window's tests share: glt-window started in a real X server of
+// the test binary's own, with the test's own home, its output and errors in
+// files, and what its pictures are checked against.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/display.h"
+#include "x_session.h"
+
+struct Area {
+    int x, y, width, height;
+};
+
+// The colours the test program "window-screen graphics" draws, in two rows
+// of four blocks of 80x100 pixels.
+using Blocks = std::array<std::array<int, 4>, 2>;
+inline constexpr Blocks blocks = {{{1, 4, 14, 15}, {2, 9, 12, 7}}};
+
+// Whether each block shows its exact colour at its centre, the 320x200
+// picture being stretched over the area.
+bool showsBlocks(const Picture& picture, Area area, const Blocks& colours = blocks);
+int countColour(const Picture& picture, Area area, Rgb colour);
+bool allBlack(const Picture& picture, Area area);
+
+// The key texts a test program reported, without its other lines.
+std::vector<std::string> keyLines(const std::string& output);
+
+// The window's size as the X server has it.
+std::optional<std::pair<int, int>> windowSize(const std::string& window);
+
+class WindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite() { server_.reset(); }
+
+    void SetUp() override;
+    // A window a failed test left running goes with its Process.
+    void TearDown() override { window_.reset(); }
+
+    // Any program, its output and errors to the test's files.
+    pid_t start(std::vector<std::string> arguments, const EnvironmentChanges& changes = {},
+                const std::string& workingFolder = "");
+
+    // The folder settings of the test's own user never count: its home is
+    // the test's folder, with no settings in it. Changes given for the same
+    // variables come later and win.
+    EnvironmentChanges windowEnvironment(const EnvironmentChanges& changes) const;
+    pid_t startWindow(std::vector<std::string> arguments, const EnvironmentChanges& changes = {},
+                      const std::string& workingFolder = "");
+
+    // window-chain runs window-keylog through the command interpreter.
+    static inline const std::vector<std::string> chain{testProgramPath("window-chain"), "window-keylog"};
+    static EnvironmentChanges chainEnvironment();
+    pid_t startChain() { return startWindow(chain, chainEnvironment()); }
+    // The pids the two programs of the chain say, once both have started.
+    std::vector<pid_t> chainPids();
+
+    // A screenshot the window saved in a folder; empty while there is none.
+    static std::string screenshotIn(const std::string& folder);
+    // The screenshot that the window saved in a folder and named on standard error.
+    std::string savedScreenshot(const std::string& folder);
+
+    std::optional<Picture> shot() { return screenshot(windowId_, folder_.file("shot.png")); }
+    bool shotShows(const std::function<bool(const Picture&)>& check,
+                   std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
+    bool outputHas(std::size_t keys);
+
+    static inline std::unique_ptr<VirtualDisplay> server_;
+    static inline std::string missing_;
+
+    TempFolder folder_;
+    std::string output_ = folder_.file("out");
+    std::string errors_ = folder_.file("err");
+    std::optional<Process> window_;
+    std::string windowId_;
+};
