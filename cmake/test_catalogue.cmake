@@ -22,6 +22,12 @@
 # parameterised case by its name generator, never by a printed value, so
 # that ctest -R and --gtest_filter take the same names.
 include(GoogleTest)
+# Every test of a Windows build runs there, or under Wine: ctest -L windows.
+if(WIN32)
+  set(glt_system_label windows)
+else()
+  set(glt_system_label)
+endif()
 
 function(glt_add_test_area area target)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "TIMEOUT;ALONE" "SOURCES;DEPENDS;LABELS")
@@ -43,7 +49,7 @@ function(glt_add_test_area area target)
                        PROPERTIES ${properties})
   # The labels go on the tests the discovery found (its list of them): a
   # list among its PROPERTIES would keep only its first item.
-  set(labels ${area} ${arg_LABELS})
+  set(labels ${area} ${arg_LABELS} ${glt_system_label})
   file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake
        CONTENT "if(${target}_TESTS)\n  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${labels}\")\nendif()\n"
        @ONLY)
@@ -60,7 +66,10 @@ function(glt_check_test_names)
   foreach(binary IN LISTS binaries)
     list(APPEND files $<TARGET_FILE:${binary}>)
   endforeach()
+  string(REPLACE ";" "|" emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
   add_test(NAME TestCatalogue.NamesAreStableAndReadable
-           COMMAND ${CMAKE_COMMAND} -P ${PROJECT_SOURCE_DIR}/cmake/check_test_names.cmake ${files})
-  set_tests_properties(TestCatalogue.NamesAreStableAndReadable PROPERTIES LABELS catalogue TIMEOUT 120)
+           COMMAND ${CMAKE_COMMAND} -DEMULATOR=${emulator} -P ${PROJECT_SOURCE_DIR}/cmake/check_test_names.cmake
+                   ${files})
+  set_tests_properties(TestCatalogue.NamesAreStableAndReadable PROPERTIES LABELS "catalogue;${glt_system_label}"
+                       TIMEOUT 120)
 endfunction()

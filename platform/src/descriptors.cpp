@@ -1,15 +1,8 @@
 #include "platform/descriptors.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-
-void occupyClosedStandardDescriptors() {
-    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
-        if (fcntl(descriptor, F_GETFD) < 0 && errno == EBADF) open("/dev/null", O_RDWR);
-    }
-}
 
 void writeAll(int descriptor, std::string_view text) {
     while (!text.empty()) {

@@ -2,7 +2,6 @@
 // console it draws into, and the ways a program ends.
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -78,7 +77,7 @@ bool retriesFailedStart() { return std::getenv(retryVariable) != nullptr; }
 
 void takeRetryMark(ProgramState& state) {
     state.quietFailure = retriesFailedStart();
-    unsetenv(retryVariable);
+    removeEnvironment(retryVariable);
 }
 
 ChildStart prepareChildStart(std::string_view command) {
@@ -86,13 +85,13 @@ ChildStart prepareChildStart(std::string_view command) {
     ConsoleMemory& console = programConsole();
     if (state.failedStarts > 0 && state.failedCommand == command) {
         pauseBeforeRetry(console, state.failedStarts);
-        setenv(retryVariable, "1", 1);
+        setEnvironment(retryVariable, "1");
     }
     return {console.firstPolls.load(std::memory_order_acquire)};
 }
 
 void noteChildEnd(std::string_view command, const ChildStart& start, const ChildEnd& end) {
-    unsetenv(retryVariable);
+    removeEnvironment(retryVariable);
     ProgramState& state = programState();
     ConsoleMemory& console = programConsole();
     // A chain asked to end ends its children wherever they are.
@@ -159,7 +158,7 @@ void endProgram() {
         if (state.failedStarts > 0) clearFailedStarts(*state.console.memory);
         restoreModeAtStart();
     }
-    sigaction(SIGINT, &state.interruptAtStart, nullptr);
+    restoreBreakKey();
     endWithStatus(0);
 }
 

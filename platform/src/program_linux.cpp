@@ -3,6 +3,7 @@
 #include "platform/program.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -87,6 +88,10 @@ void attachOrCreateConsole() {
     publishConsole(state.console);
 }
 
+// The break key's setting found at start, which the children get and the end
+// puts back.
+struct sigaction interruptAtStart {};
+
 // Whether this program has said that it passed over a relative COMSPEC.
 bool toldOfRelativeComspec = false;
 
@@ -109,12 +114,6 @@ std::string interpreterPath() {
 
 }  // namespace
 
-// A player typing fast finds the game still spinning, and his next key taken at once.
-const std::chrono::microseconds idleAfter{2000};
-// Short enough that the play loop still rewrites its score line many times a
-// second; a key ends the wait at once anyway.
-const std::chrono::milliseconds idleWaitLimit{10};
-
 void startProgram(const ProgramInfo& info, int, char**) {
     ProgramState& state = programState();
     state.moduleName = info.moduleName;
@@ -132,12 +131,33 @@ void startProgram(const ProgramInfo& info, int, char**) {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &state.interruptAtStart);
+    sigaction(SIGINT, &ignore, &interruptAtStart);
 
     takeOverConsole(info);
 }
 
 void endWithStatus(int status) { std::exit(status); }
+
+void restoreBreakKey() { sigaction(SIGINT, &interruptAtStart, nullptr); }
+
+// With standard input prepared for the program, each poll takes exactly one
+// byte of it, so that a program started later finds the rest unread.
+std::optional<std::uint8_t> standardInputByte(ConsoleMemory& console) {
+    if (programState().inputIsConsole) return std::nullopt;
+    for (;;) {
+        endProgramIfShutDown(console);
+        // A pipe may stay silent: wait in short steps so that closing the
+        // window still ends this program.
+        pollfd input{0, POLLIN, 0};
+        int ready = poll(&input, 1, 50);
+        if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
+        std::uint8_t byte = 0;
+        ssize_t count = read(0, &byte, 1);
+        if (count == 1) return byte;
+        if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        endProgram();
+    }
+}
 
 void runProgramAndWait(std::string_view command, Where where) {
     if (command.size() > longestCommand) raiseRunTimeError(RunTimeError::IllegalFunctionCall, where);
@@ -151,7 +171,7 @@ void runProgramAndWait(std::string_view command, Where where) {
     // whole chain, and only the window may decide to end it.
     posix_spawnattr_t attributes;
     if (posix_spawnattr_init(&attributes) != 0) raiseRunTimeError(RunTimeError::OutOfMemory, where);
-    if (state.interruptAtStart.sa_handler != SIG_IGN) {
+    if (interruptAtStart.sa_handler != SIG_IGN) {
         sigset_t defaults;
         sigemptyset(&defaults);
         sigaddset(&defaults, SIGINT);
