@@ -1,6 +1,5 @@
 // Waiting on Windows, where the whole chain shares one process: a word's
 // waiters and wakers meet through WaitOnAddress, which needs no handle.
-#define NOMINMAX
 #include <windows.h>
 
 #include <algorithm>

@@ -1,68 +1,28 @@
 #include "host/player_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <string_view>
 
+#include "file_start.h"
 #include "host/shown_text.h"
 
 namespace {
 
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
-bool isAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
-
 }  // namespace
-
-std::optional<std::string> configFolder(const char* configHome, const char* home) {
-    if (isAbsolute(configHome)) return std::string(configHome);
-    if (isAbsolute(home)) return std::string(home) + "/.config";
-    return std::nullopt;
-}
 
 std::optional<PlayerFile> readPlayerFile(const std::string& path) {
     PlayerFile file;
-    auto cannot = [&](const std::string& why) {
-        file.problem = "cannot read " + shownText(path) + ": " + why;
-        return file;
-    };
-    // Looked at before it is opened: opening a FIFO would wait for a writer,
-    // and opening a device may do what the device does.
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-        return cannot(std::strerror(errno));
-    }
-    if (!S_ISREG(st.st_mode)) return cannot("not a file");
-    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (descriptor < 0) return cannot(std::strerror(errno));
-    // What was looked at may have been replaced since.
-    if (fstat(descriptor, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(descriptor);
-        return cannot("not a file");
-    }
     // One byte past the cap tells a file of exactly the cap from a larger one.
-    std::string text(playerFileCap + 1, '\0');
-    std::size_t length = 0;
-    while (length < text.size()) {
-        const ssize_t got = read(descriptor, text.data() + length, text.size() - length);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const int reason = errno;
-            close(descriptor);
-            return cannot(std::strerror(reason));
-        }
-        if (got == 0) break;
-        length += static_cast<std::size_t>(got);
+    Result<std::optional<std::string>> start = readFileStart(path, playerFileCap + 1);
+    if (!start) {
+        file.problem = "cannot read " + shownText(path) + ": " + start.error();
+        return file;
     }
-    close(descriptor);
-    text.resize(length);
-    if (length > playerFileCap) {
+    if (!*start) return std::nullopt;
+    std::string text = std::move(**start);
+    if (text.size() > playerFileCap) {
         // The line the cap cuts and the rest are left out whole.
         const std::size_t end = text.rfind('\n', playerFileCap - 1);
         text.resize(end == std::string::npos ? 0 : end + 1);

@@ -1,6 +1,7 @@
 // Program start and end where the whole chain shares one process, the page's
 // module or a Windows program: a program started by another runs as a
 // nested call.
+#include <exception>
 #include <string>
 #include <utility>
 
@@ -55,6 +56,11 @@ int runInProcess(void (*program)()) {
         return 0;
     } catch (const ProgramEnd& end) {
         return end.status;
+    } catch (const std::exception& fault) {
+        // What would end a program's process (memory run out) ends only the
+        // program here: the caller and the host go on, as on Linux.
+        sayOnStandardError(std::string("ended by a fault: ") + fault.what());
+        return 1;
     }
 }
 

@@ -7,7 +7,7 @@
 #include "platform/screen.h"
 #include "platform/system.h"
 #include "test_programs/report_keys.h"
-#include "web/programs.h"
+#include "interpreter/programs.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "levels/level_table.h"
 #include "platform/in_process.h"
 #include "platform/program.h"
-#include "web/programs.h"
+#include "interpreter/programs.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The small text files the game reads from the player's folders: the
-// settings file (the glimmerthief command) and the folder settings,
-// user-dirs.dirs (the window's screenshots). Either path may hold anything a
+// settings file (the glimmerthief command) and, on Linux, the folder
+// settings, user-dirs.dirs (the window's screenshots). Either path may hold anything a
 // player or another program left there (a FIFO, a link to /dev/zero,
 // megabytes of junk), so both are read one guarded way.
 #pragma once
@@ -12,10 +12,16 @@
 // The most of such a file that is read.
 inline constexpr std::size_t playerFileCap = 64 * 1024;
 
-// The folder of the player's configuration: XDG_CONFIG_HOME when it is an
-// absolute path, else $HOME/.config when HOME is one; nullopt otherwise (a
-// relative folder would be looked for from wherever the game was started).
+// On Linux, the folder of the player's configuration: XDG_CONFIG_HOME when
+// it is an absolute path, else $HOME/.config when HOME is one; nullopt
+// otherwise (a relative folder would be looked for from wherever the game
+// was started).
 std::optional<std::string> configFolder(const char* configHome, const char* home);
+// On Windows, the player's roaming application data folder (what %APPDATA%
+// names) and the Pictures folder, as the system's known folders name them;
+// nullopt when it names none.
+std::optional<std::string> applicationDataFolder();
+std::optional<std::string> picturesKnownFolder();
 
 struct PlayerFile {
     // Its whole lines within the cap, a byte-order mark at its start left out.

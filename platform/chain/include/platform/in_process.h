@@ -1,8 +1,9 @@
 // Every program of a chain in one process, each started by another as a
-// nested call: the browser build, where one module holds the whole game. The
-// waiting caller is blocked anyway, so the call is the wait.
+// nested call: the browser build, where one module holds the whole game, and
+// the Windows build. The waiting caller is blocked anyway, so the call is
+// the wait.
 //
-// The host (the page) gives the chain its console and its interpreter, then
+// The host (the page; on Windows host/programs.h, on a thread of its own) gives the chain its console and its interpreter, then
 // starts the first program with runInProcess; runProgramAndWait hands its
 // argument text to the interpreter, which starts the named program the same
 // way. Each program starts with fresh program state of the platform's and
@@ -29,5 +30,6 @@ using CommandInterpreter = int (*)(std::string_view argumentText);
 void setCommandInterpreter(CommandInterpreter interpreter);
 
 // Runs a program (its whole main) as a nested call and returns its exit
-// status: 0 after endProgram or a run-time error, 1 when it could not start.
+// status: 0 after endProgram or a run-time error, 1 when it could not start
+// or a fault (an exception, memory run out) ended it, said on standard error.
 int runInProcess(void (*program)());

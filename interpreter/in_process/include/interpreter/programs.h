@@ -1,4 +1,5 @@
-// The programs one browser module holds, and the command interpreter that
+// The programs one process holds where the whole chain shares it (the web
+// page's module, the Windows programs), and the command interpreter that
 // starts them as nested calls by the same rules as COMMAND.COM.
 #pragma once
 
@@ -32,8 +33,8 @@ constexpr auto gamePrograms(std::index_sequence<level...>) {
 // A program for every level of the table, and the intro.
 inline constexpr auto gamePrograms = programsDetail::gamePrograms(std::make_index_sequence<levelTable.size()>());
 
-// The programs of this module: the game's, and whatever a test module adds.
-// Each module defines it once.
+// The programs of this process: the game's (in-process-game), or those of a
+// test's module, which adds its own. Each program of one process defines it once.
 extern const std::span<const GameProgram> modulePrograms;
 
 // The program a command's name finds ("NAME.exe" also finds "NAME"), or nullptr.

@@ -1,4 +1,4 @@
-#include "web/programs.h"
+#include "interpreter/programs.h"
 
 #include <string>
 
