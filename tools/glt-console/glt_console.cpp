@@ -11,14 +11,6 @@
 // Exit status: the program's own (128 + signal when a signal ended it), 124
 // when the time ran out, 2 for bad arguments, 1 when a step failed, 127 when
 // the program could not be started.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <unistd.h>
-
-#include <array>
-#include <atomic>
-#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -28,7 +20,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -36,8 +27,8 @@
 #include "host/console_owner.h"
 #include "host/options.h"
 #include "host/programs.h"
+#include "driven_program.h"
 #include "host/typing.h"
-#include "platform/descriptors.h"
 #include "platform/keyboard.h"
 #include "screen_capture.h"
 
@@ -188,36 +179,6 @@ Result<Options> parseArguments(int argc, char** argv) {
     return options;
 }
 
-// Copies the program's output and error pipes to our own until both are
-// closed, or until a short while after `finishing` is set (a straggler that
-// kept a pipe open must not hold the driver).
-void copyOutput(int outputPipe, int errorPipe, const std::atomic<bool>& finishing) {
-    std::array<pollfd, 2> pipes{{{outputPipe, POLLIN, 0}, {errorPipe, POLLIN, 0}}};
-    constexpr std::array<int, 2> targets{STDOUT_FILENO, STDERR_FILENO};
-    std::optional<Clock::time_point> giveUpAt;
-    std::array<char, 65536> buffer;
-    while (pipes[0].fd >= 0 || pipes[1].fd >= 0) {
-        if (finishing.load() && !giveUpAt) giveUpAt = Clock::now() + 500ms;
-        if (giveUpAt && Clock::now() >= *giveUpAt) break;
-        if (poll(pipes.data(), pipes.size(), 50) < 0 && errno != EINTR) break;
-        for (std::size_t p = 0; p < pipes.size(); ++p) {
-            if (pipes[p].fd < 0 || pipes[p].revents == 0) continue;
-            ssize_t got = read(pipes[p].fd, buffer.data(), buffer.size());
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) {
-                close(pipes[p].fd);
-                pipes[p].fd = -1;
-                continue;
-            }
-            // When our own output is gone, the pipe is still drained.
-            writeAll(targets[p], std::string_view(buffer.data(), static_cast<std::size_t>(got)));
-        }
-    }
-    for (auto& pipe : pipes) {
-        if (pipe.fd >= 0) close(pipe.fd);
-    }
-}
-
 bool programEnded(const Run& run) { return waitForEnd(*run.program); }
 
 enum class Outcome { Done, TimedOut, Failed };
@@ -284,94 +245,23 @@ Outcome runStep(Run& run, const Step& step) {
     return Outcome::Failed;
 }
 
-struct Pipes {
-    int read = -1;
-    int write = -1;
-};
-
-// A pipe whose ends the programs started later never inherit.
-Result<Pipes> makePipe() {
-    std::array<int, 2> ends{};
-    if (pipe2(ends.data(), O_CLOEXEC) != 0) return Failure{std::string("cannot make a pipe: ") + std::strerror(errno)};
-    return Pipes{ends[0], ends[1]};
-}
-
-// What the driver holds while the program runs: the console, the thread
-// that copies the program's output and error to the driver's own, and the
-// program. The program's output and error are pipes, so they never count as
-// the console.
+// What the driver holds while the program runs: the console, the way the
+// program's standard streams reach the driver's own, and the program.
 struct Session {
     std::optional<HostConsole> console;
-    std::thread copier;
-    std::atomic<bool> finishing{false};
+    DrivenStreams streams;
     std::optional<HostedProgram> program;
     Clock::time_point deadline;
 };
 
-// Why the program could not be run, each with the driver's exit status:
-// the input cannot be read (bad arguments), the driver cannot do its part,
-// the program cannot start.
-enum class StartTrouble { Input = 2, Driver = 1, Program = 127 };
-using StartFailure = CausedFailure<StartTrouble>;
-using StartStatus = Result<Done, StartFailure>;
-
-// Standard input for the programs: the file named, or /dev/null.
-Result<int> openInput(const Options& options) {
-    const char* inputPath = options.inputPath.empty() ? "/dev/null" : options.inputPath.c_str();
-    // Without O_NONBLOCK a FIFO with no writer yet would hold the open before
-    // the timeout counts. The programs then read it as they read any pipe.
-    int input = open(inputPath, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (input < 0 || fcntl(input, F_SETFL, fcntl(input, F_GETFL) & ~O_NONBLOCK) != 0) {
-        const std::string problem = std::string("cannot read ") + inputPath + ": " + std::strerror(errno);
-        if (input >= 0) close(input);
-        return Failure{problem};
-    }
-    return input;
-}
-
-// The copier first: a driver that cannot start its thread (a small address
-// space or process limit) must say so before anything runs.
-Status startCopier(Session& session, int outputPipe, int errorPipe) {
-    try {
-        session.copier = std::thread(copyOutput, outputPipe, errorPipe, std::cref(session.finishing));
-    } catch (const std::system_error& failure) {
-        return Failure{std::string("cannot start the thread that copies the program's output: ") +
-                       std::strerror(failure.code().value())};
-    }
-    return Done{};
-}
-
-StartStatus startProgram(Session& session, const Options& options, int input) {
+StartStatus start(Session& session, const Options& options) {
     auto console = HostConsole::create(options.graphics ? DisplayMode::Graphics : DisplayMode::Text80);
     if (!console) return StartFailure{StartTrouble::Driver, console.error()};
     setPlayerOptions(console->memory(), options.comfort.player);
     session.console.emplace(std::move(*console));
-    auto output = makePipe();
-    if (!output) return StartFailure{StartTrouble::Driver, output.error()};
-    auto errors = makePipe();
-    if (!errors) return StartFailure{StartTrouble::Driver, errors.error()};
-    if (const Status copying = startCopier(session, output->read, errors->read); !copying)
-        return StartFailure{StartTrouble::Driver, copying.error()};
-    ProgramLaunch launch;
-    launch.arguments = {options.program};
-    launch.input = input;
-    launch.output = output->write;
-    launch.errors = errors->write;
-    auto program = startInConsole(*session.console, launch);
-    close(output->write);
-    close(errors->write);
-    if (!program) return StartFailure{StartTrouble::Program, program.error()};
-    session.program.emplace(std::move(*program));
-    return Done{};
+    return startDriven(*session.console, options.program, options.inputPath, session.streams, session.program);
 }
 
-StartStatus start(Session& session, const Options& options) {
-    const Result<int> input = openInput(options);
-    if (!input) return StartFailure{StartTrouble::Input, input.error()};
-    const StartStatus started = startProgram(session, options, *input);
-    close(*input);
-    return started;
-}
 
 Outcome runSteps(Session& session, const std::vector<Step>& steps) {
     Run run{&session.console->memory(), &*session.program, session.deadline};
@@ -385,8 +275,7 @@ Outcome runSteps(Session& session, const std::vector<Step>& steps) {
 // Every program ended, as closing the window ends them, and the output copied.
 void finish(Session& session) {
     if (session.program) endChain(session.console->memory(), *session.program, closeGrace);
-    session.finishing.store(true);
-    if (session.copier.joinable()) session.copier.join();
+    session.streams.reset();
 }
 
 int badArguments(const std::string& problem) {
@@ -422,8 +311,7 @@ int main(int argc, char** argv) {
     }
     const Result<Options> options = parseArguments(argc, argv);
     if (!options) return badArguments(options.error());
-    occupyClosedStandardDescriptors();
-    signal(SIGPIPE, SIG_IGN);
+    prepareDriverStreams();
 
     Session session;
     session.deadline = Clock::now() + options->timeout;
