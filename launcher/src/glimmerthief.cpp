@@ -1,48 +1,19 @@
 // glimmerthief [--house N] [--fullscreen] [OPTION...], each OPTION a word of
 // the comfort options (host/options.h):
 // starts the game in its window, with the options of the player's settings
-// file under those of the command line.
-//
-// The game's programs and its window are installed together in one folder,
-// found from this program's own path (never from the current folder or
-// PATH): GLT_PROGRAMS_FROM_COMMAND says where it lies relative to the folder
-// of this command; in the build tree everything is in one folder.
-#include <unistd.h>
-
+// file under those of the command line (play.h says how each system opens it).
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "launcher/options.h"
 #include "launcher/settings.h"
-#include "levels/level_table.h"
-#include "platform/program.h"
+#include "play.h"
 
 namespace {
-
-// The window's file name, from the build; empty in a build without it.
-constexpr std::string_view windowFile = GLT_WINDOW_FILE;
-
-// The folder of the window and the level programs, or empty when none is found;
-// without "." or "..", so that the window is started as /usr/libexec/...
-// rather than /usr/games/../libexec/... (this program's own folder comes
-// from the kernel's link where /proc is there, with no symbolic link left
-// in it for ".." to cross).
-std::string programFolder(const std::string& own) {
-    if (windowFile.empty()) return {};
-    std::string installed = GLT_PROGRAMS_FROM_COMMAND;
-    for (const std::string& candidate : {installed.starts_with('/') ? installed : own + "/" + installed, own}) {
-        std::string folder = std::filesystem::path(candidate).lexically_normal().string();
-        if (folder.size() > 1 && folder.ends_with('/')) folder.pop_back();
-        if (access((folder + "/" + std::string(windowFile)).c_str(), X_OK) == 0) return folder;
-    }
-    return {};
-}
 
 // The text of --help or --version on standard output: status 1 and one line
 // when it cannot be written (a full disk, a closed descriptor), as the
@@ -55,7 +26,15 @@ int printText(const std::string& text) {
 
 }  // namespace
 
+std::vector<std::string> windowWords(const LaunchOptions& options, const std::string& program) {
+    std::vector<std::string> words = optionWords(options.comfort);
+    if (options.fullScreen) words.insert(words.begin(), "--fullscreen");
+    words.push_back(program);
+    return words;
+}
+
 int main(int argc, char** argv) {
+    findStandardOutput();
     std::vector<std::string_view> words(argv + 1, argv + argc);
     ParsedOptions parsed = parseOptions(words);
     if (!parsed.error.empty()) {
@@ -65,7 +44,7 @@ int main(int argc, char** argv) {
     if (parsed.options.action == LaunchOptions::Action::Play) {
         // A line the file gets wrong is said and skipped; the rest applies.
         HostOptions settings;
-        if (auto path = settingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))) {
+        if (auto path = playerSettingsPath()) {
             for (const std::string& problem : readSettingsFile(*path, settings))
                 std::fprintf(stderr, "glimmerthief: %s\n", problem.c_str());
         }
@@ -75,25 +54,5 @@ int main(int argc, char** argv) {
     if (options.action == LaunchOptions::Action::Help) return printText(helpText());
     if (options.action == LaunchOptions::Action::Version) return printText("glimmerthief " GLT_VERSION "\n");
 
-    auto own = runningProgramFolder();
-    if (!own) {
-        std::fprintf(stderr, "glimmerthief: %s\n", own.error().c_str());
-        return 1;
-    }
-    std::string folder = programFolder(*own);
-    if (folder.empty()) {
-        std::fprintf(stderr, "glimmerthief: the game's programs are not installed beside this command\n");
-        return 1;
-    }
-    std::string window = folder + "/" + std::string(windowFile);
-    std::string program = folder + "/" + std::string(levelTable[static_cast<std::size_t>(options.level - 1)].program);
-    std::vector<std::string> windowWords = optionWords(options.comfort);
-    if (options.fullScreen) windowWords.insert(windowWords.begin(), "--fullscreen");
-    std::vector<char*> arguments{window.data()};
-    for (std::string& word : windowWords) arguments.push_back(word.data());
-    arguments.push_back(program.data());
-    arguments.push_back(nullptr);
-    execv(window.c_str(), arguments.data());
-    std::fprintf(stderr, "glimmerthief: cannot start %s: %s\n", window.c_str(), std::strerror(errno));
-    return 1;
+    return play(options);
 }

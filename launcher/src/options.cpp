@@ -155,20 +155,5 @@ Options:
                         {"-h, --help", "show this text and end"},
                         {"--version", "show the version and end"}}) +
            "\nComfort, asked for, never forced (without it the game is exactly as designed):\n" + helpEntries(comfort) +
-           settingsHelp() + "\nKeys:\n" + helpEntries(keys) + R"(
-How to quit: close the window. That ends every program of the game within a
-second; so does Ctrl-C in the terminal it was started from.
-
-Environment:
-  DISPLAY, WAYLAND_DISPLAY  the desktop to open the window on (one is needed);
-                            with both, Wayland where its compositor gives the
-                            window a title bar and a close button, else X11
-  SDL_VIDEODRIVER           x11 or wayland, to make the window take that one
-  SDL_RENDER_DRIVER         how the window draws (software, opengl, ...)
-  XDG_CONFIG_HOME, HOME     where the settings file is, and user-dirs.dirs,
-                            which names the pictures folder
-  XDG_PICTURES_DIR          the pictures folder, when user-dirs.dirs names none
-  COMSPEC                   another command interpreter for the game's
-                            programs, by its absolute path
-)";
+           settingsHelp() + "\nKeys:\n" + helpEntries(keys) + "\n" + systemHelp();
 }

@@ -47,12 +47,6 @@ std::string knownSettings() {
 
 }  // namespace
 
-std::optional<std::string> settingsPath(const char* configHome, const char* home) {
-    auto folder = configFolder(configHome, home);
-    if (!folder) return std::nullopt;
-    return *folder + "/glimmerthief/settings";
-}
-
 std::vector<std::string> applySettings(std::string_view text, std::string_view file, HostOptions& options) {
     std::vector<std::string> problems;
     std::size_t unsaid = 0;
@@ -104,9 +98,8 @@ std::vector<std::string> readSettingsFile(const std::string& path, HostOptions& 
 }
 
 std::string settingsHelp() {
-    std::string lines = R"(
-Settings, from $XDG_CONFIG_HOME/glimmerthief/settings (else
-~/.config/glimmerthief/settings), one "name = value" a line, # starts a
+    std::string lines = "\nSettings, from " + settingsFileHelp() +
+                        R"(, one "name = value" a line, # starts a
 comment; a word on the command line wins over the file:
 )";
     for (const ComfortOption& option : comfortOptions) {

@@ -1,12 +1,6 @@
 #include "window/gamepad.h"
 
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <sys/inotify.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
 namespace {
 
@@ -83,22 +77,6 @@ void close(Gamepads& gamepads, KeyFeed& keys, SDL_JoystickID id) {
     gamepads.pads.erase(gamepads.pads.begin() + (pad - gamepads.pads.data()));
 }
 
-void watchDevices(Gamepads& gamepads) {
-    pollfd watched[2] = {{gamepads.watchDescriptor, POLLIN, 0}, {gamepads.stopDescriptor, POLLIN, 0}};
-    for (;;) {
-        if (poll(watched, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        if (watched[1].revents != 0) return;
-        alignas(inotify_event) char changes[4096];
-        if (read(gamepads.watchDescriptor, changes, sizeof changes) <= 0) continue;
-        SDL_Event event{};
-        event.type = gamepads.devicesChanged;
-        SDL_PushEvent(&event);
-    }
-}
-
 }  // namespace
 
 void startGamepads(Gamepads& gamepads) {
@@ -107,18 +85,8 @@ void startGamepads(Gamepads& gamepads) {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
     gamepads.started = true;
     gamepads.devicesChanged = SDL_RegisterEvents(1);
-    gamepads.watchDescriptor = inotify_init1(IN_CLOEXEC);
-    gamepads.stopDescriptor = eventfd(0, EFD_CLOEXEC);
-    if (gamepads.devicesChanged == static_cast<Uint32>(-1) || gamepads.watchDescriptor < 0 ||
-        gamepads.stopDescriptor < 0 ||
-        inotify_add_watch(gamepads.watchDescriptor, "/dev/input", IN_CREATE | IN_DELETE | IN_ATTRIB) < 0) {
-        // Without the watch, pads there at the start still work.
-        if (gamepads.watchDescriptor >= 0) ::close(gamepads.watchDescriptor);
-        if (gamepads.stopDescriptor >= 0) ::close(gamepads.stopDescriptor);
-        gamepads.watchDescriptor = gamepads.stopDescriptor = -1;
-        return;
-    }
-    gamepads.watch = std::thread(watchDevices, std::ref(gamepads));
+    // Without the watch, pads there at the start still work.
+    if (gamepads.devicesChanged != static_cast<Uint32>(-1)) startDeviceWatch(gamepads);
 }
 
 bool handleGamepadEvent(Gamepads& gamepads, KeyFeed& keys, const SDL_Event& event, Clock::time_point now) {
@@ -162,18 +130,9 @@ std::optional<Clock::time_point> gamepadsDue(const Gamepads& gamepads) {
 }
 
 void stopGamepads(Gamepads& gamepads) {
-    if (gamepads.watch.joinable()) {
-        const std::uint64_t stop = 1;
-        if (write(gamepads.stopDescriptor, &stop, sizeof stop) == sizeof stop)
-            gamepads.watch.join();
-        else
-            gamepads.watch.detach();
-    }
+    stopDeviceWatch(gamepads);
     for (const Gamepad& pad : gamepads.pads) SDL_GameControllerClose(pad.controller);
     gamepads.pads.clear();
-    if (gamepads.watchDescriptor >= 0) ::close(gamepads.watchDescriptor);
-    if (gamepads.stopDescriptor >= 0) ::close(gamepads.stopDescriptor);
-    gamepads.watchDescriptor = gamepads.stopDescriptor = -1;
     if (gamepads.started) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     gamepads.started = false;
 }

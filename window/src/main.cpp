@@ -4,14 +4,8 @@
 // console's screen and feeds it the real keyboard until PROGRAM has ended,
 // then ends with PROGRAM's exit status.
 #include <SDL.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,18 +19,17 @@
 #include "host/programs.h"
 #include "host/shown_text.h"
 #include "host/typing.h"
-#include "platform/descriptors.h"
 #include "platform/result.h"
 #include "window/gamepad.h"
 #include "window/screenshot.h"
 #include "window/trace.h"
+#include "window/window.h"
 
+#include "desktop.h"
 #include "keys.h"
 #include "video_choice.h"
 #include "view.h"
 #include "wake.h"
-#include "wayland.h"
-#include "x11_errors.h"
 
 namespace {
 
@@ -51,9 +44,6 @@ constexpr auto shutdownGrace = 1s;
 // characters at most: a long path keeps its start and its file name.
 constexpr auto noticeFor = 4s;
 constexpr std::size_t noticeLongest = 120;
-// The desktop matches the window to the game's menu entry and icon by this
-// class (X11) or app id (Wayland): the entry's StartupWMClass.
-constexpr const char* windowClass = "glimmerthief";
 std::string usage() { return "usage: glt-window [--fullscreen] " + optionsSynopsis() + " PROGRAM [ARGS]"; }
 
 // What the command line asks for.
@@ -90,20 +80,6 @@ using StartStatus = Result<Done, StartFailure>;
 
 StartFailure startFailure(std::string message) { return {StartTrouble::Other, std::move(message)}; }
 
-volatile sig_atomic_t stopSignal = 0;
-
-void onStopSignal(int number) {
-    stopSignal = number;
-    wakeForSignal();
-}
-
-void catchStopSignals() {
-    struct sigaction action {};
-    action.sa_handler = onStopSignal;
-    sigemptyset(&action.sa_mask);
-    for (int number : {SIGINT, SIGTERM, SIGHUP}) sigaction(number, &action, nullptr);
-}
-
 // The line for a bad command line is the whole failure's message.
 Result<Request> parseArguments(int argc, char** argv) {
     Request request;
@@ -120,38 +96,13 @@ Result<Request> parseArguments(int argc, char** argv) {
     return request;
 }
 
-// Whether the window has the file descriptors it needs before it opens
-// anything (two connections to the display, the console, the watch on its
-// program): SDL would only say that there is no display.
-Status checkFreeDescriptors() {
-    constexpr int needed = 4;
-    std::array<int, needed> probes{};
-    int free = 0;
-    for (; free < needed; ++free) {
-        probes[static_cast<std::size_t>(free)] = open("/dev/null", O_RDONLY | O_CLOEXEC);
-        if (probes[static_cast<std::size_t>(free)] < 0) break;
-    }
-    const bool exhausted = free < needed && (errno == EMFILE || errno == ENFILE);
-    for (int i = 0; i < free; ++i) close(probes[static_cast<std::size_t>(i)]);
-    if (!exhausted) return Done{};
-    rlimit limit{};
-    getrlimit(RLIMIT_NOFILE, &limit);
-    return Failure{"cannot open a window: it needs " + std::to_string(needed) +
-                   " free file descriptors and the limit (ulimit -n " + std::to_string(limit.rlim_cur) + ") leaves " +
-                   std::to_string(free)};
-}
-
-// What the process needs before SDL starts: the descriptors, SDL's hints,
-// and the stop signals, caught by the window itself.
+// What the process needs before SDL starts: the desktop's, SDL's hints,
+// and the requests to stop, caught by the window itself.
 StartStatus prepareProcess() {
-    if (const Status enough = checkFreeDescriptors(); !enough) return startFailure(enough.error());
+    if (const Status desktop = prepareDesktop(); !desktop) return startFailure(desktop.error());
     // The window decides itself what Ctrl-C, a hang-up and a kill request do.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // SDL 2.26 reads these from the environment only; one set by hand wins.
-    setenv("SDL_VIDEO_X11_WMCLASS", windowClass, 0);
-    setenv("SDL_VIDEO_WAYLAND_WMCLASS", windowClass, 0);
-    if (const Status wake = prepareSignalWake(); !wake) return startFailure(wake.error());
-    catchStopSignals();
+    if (const Status caught = catchStopRequests(); !caught) return startFailure(caught.error());
     return Done{};
 }
 
@@ -160,7 +111,6 @@ StartStatus openDisplay(Session& session, const Request& request) {
     const VideoChoice video = chooseVideoDriver();
     if (!video.displayNamed) return StartFailure{StartTrouble::NoDisplay, "neither DISPLAY nor WAYLAND_DISPLAY is set"};
     SDL_SetHint(SDL_HINT_VIDEODRIVER, video.drivers.c_str());
-    watchX11Errors();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return StartFailure{StartTrouble::NoDisplay, SDL_GetError()};
     // The game has no use for the mouse: its events never reach the queue.
     for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})
@@ -210,11 +160,10 @@ StartStatus startProgram(Session& session, const Request& request) {
     auto child = startInConsole(*session.ownConsole, launch);
     if (!child) return startFailure(child.error());
     session.child.emplace(std::move(*child));
-    watchWindow(session.view.window, [&session](const std::string& why) { endAfterDisplayTrouble(session, why); });
-    watchWaylandConnection(session.view.window);
+    watchDisplay(session.view.window, [&session](const std::string& why) { endAfterDisplayTrouble(session, why); });
     SDL_StartTextInput();
     startGamepads(session.gamepads);
-    if (const Status waking = startWakers(session.wakers, memory, session.child->endDescriptor()); !waking)
+    if (const Status waking = startWakers(session.wakers, memory, *session.child); !waking)
         return startFailure(waking.error());
     return Done{};
 }
@@ -396,7 +345,7 @@ void handleEvents(Session& session, const Shown& shown, bool blinkOn) {
 int run(Session& session) {
     Shown shown{Clock::now()};
     for (;;) {
-        if (session.quit || stopSignal != 0) {
+        if (session.quit || stopRequested()) {
             closeView(session.view);
             endTheChain(session);
             return 0;
@@ -404,9 +353,7 @@ int run(Session& session) {
         if (session.ended && waitForEnd(*session.child)) return reap(*session.child);
         const bool blinkOn = drawWhatChanged(session, shown);
         handleEvents(session, shown, blinkOn);
-        if (const std::string trouble = displayTrouble(); !trouble.empty()) endAfterDisplayTrouble(session, trouble);
-        // A compositor that went away also sends SDL's quit: it is no close by the player.
-        if (const std::string trouble = waylandTrouble(); !trouble.empty()) endAfterDisplayTrouble(session, trouble);
+        if (const std::string trouble = desktopTrouble(); !trouble.empty()) endAfterDisplayTrouble(session, trouble);
     }
 }
 
@@ -421,12 +368,8 @@ void end(Session& session) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    // Before anything opens: the display connection or the console must never
-    // land on a closed standard descriptor, and a screenshot line written to
-    // a pipe nobody reads must not end the window and its chain.
-    occupyClosedStandardDescriptors();
-    signal(SIGPIPE, SIG_IGN);
+int runWindow(int argc, char** argv) {
+    prepareStandardStreams();
     const Result<Request> request = parseArguments(argc, argv);
     if (!request) {
         std::fprintf(stderr, "%s\n", request.error().c_str());

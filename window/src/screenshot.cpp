@@ -1,50 +1,18 @@
 #include "window/screenshot.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <vector>
 
 #include "host/frame.h"
-#include "host/player_files.h"
 #include "host/png_file.h"
+#include "screenshot_files.h"
 
 namespace {
 
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
-bool isFolder(const std::string& path) {
-    struct stat st {};
-    return !path.empty() && path.front() == '/' && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string withoutTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
-
-// The folder settings file, read as the freedesktop rules say: no shell
-// ever reads it, so nothing in it can run or expand but $HOME. Read guarded,
-// as it may be anything; nothing when there is none.
-std::optional<PlayerFile> userDirsFile() {
-    const auto config = configFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
-    if (!config) return std::nullopt;
-    return readPlayerFile(*config + "/user-dirs.dirs");
-}
-
 std::string timestamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = localTime(std::time(nullptr));
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     return stamp;
@@ -59,80 +27,18 @@ Result<std::string> writeNewPng(const std::string& base, const PngPicture& pictu
         path = base;
         if (n > 1) path.append(1, '-').append(std::to_string(n));
         path.append(".png");
-        fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        fd = createNewFile(path);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) return Failure{"cannot write " + path + ": " + std::strerror(errno)};
     if (const Status written = writePng(fd, picture); !written) {
-        unlink(path.c_str());
+        removeFile(path);
         return Failure{"cannot write " + path + ": " + written.error()};
     }
     return path;
 }
 
 }  // namespace
-
-std::optional<std::string> picturesDirFromUserDirs(std::string_view fileText, std::string_view home) {
-    constexpr std::string_view key = "XDG_PICTURES_DIR";
-    std::optional<std::string> found;
-    while (!fileText.empty()) {
-        std::string_view line = fileText.substr(0, fileText.find('\n'));
-        fileText.remove_prefix(std::min(fileText.size(), line.size() + 1));
-        auto skipBlanks = [&] {
-            while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-        };
-        skipBlanks();
-        if (!line.starts_with(key)) continue;
-        line.remove_prefix(key.size());
-        skipBlanks();
-        if (!line.starts_with('=')) continue;
-        line.remove_prefix(1);
-        skipBlanks();
-        if (!line.starts_with('"')) continue;
-        line.remove_prefix(1);
-        std::string path;
-        if (line.starts_with("$HOME")) {
-            line.remove_prefix(5);
-            if (!line.starts_with('/') && !line.starts_with('"')) continue;
-            path = home;
-        } else if (!line.starts_with('/')) {
-            continue;
-        }
-        bool closed = false;
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            if (line[i] == '"') {
-                closed = true;
-                break;
-            }
-            if (line[i] == '\\' && i + 1 < line.size()) ++i;
-            path += line[i];
-        }
-        // As in a shell: the last assignment wins.
-        if (closed) found = path;
-    }
-    if (found && withoutTrailingSlashes(*found) == withoutTrailingSlashes(std::string(home))) return std::nullopt;
-    return found;
-}
-
-PicturesFolder picturesFolder() {
-    std::string home = environment("HOME");
-    if (!home.empty() && home.front() != '/') home.clear();
-    const std::optional<PlayerFile> settings = userDirsFile();
-    PicturesFolder folder{"", settings ? settings->problem : ""};
-    std::string variable = environment("XDG_PICTURES_DIR");
-    if (auto configured = picturesDirFromUserDirs(settings ? settings->text : "", home);
-        configured && isFolder(*configured)) {
-        folder.path = withoutTrailingSlashes(*configured);
-    } else if (isFolder(variable)) {
-        folder.path = withoutTrailingSlashes(variable);
-    } else if (!home.empty() && isFolder(home + "/Pictures")) {
-        folder.path = withoutTrailingSlashes(home) + "/Pictures";
-    } else {
-        char here[PATH_MAX];
-        folder.path = getcwd(here, sizeof here) != nullptr ? here : ".";
-    }
-    return folder;
-}
 
 Screenshot saveScreenshot(const ConsoleMemory& console, bool blinkOn) {
     std::vector<std::uint32_t> frame(largestFramePixels);
@@ -141,7 +47,7 @@ Screenshot saveScreenshot(const ConsoleMemory& console, bool blinkOn) {
     const std::vector<std::uint8_t> rgb =
         rgbBytesOf(std::span(frame).first(static_cast<std::size_t>(size.width) * size.height));
     const PicturesFolder folder = picturesFolder();
-    return {writeNewPng(folder.path + "/glimmerthief-" + timestamp(),
+    return {writeNewPng(folder.path + pathSeparator + "glimmerthief-" + timestamp(),
                         PngPicture{size.width, size.height, PngPixels::Rgb, rgb, {}, true}),
             folder.problem};
 }

@@ -1,20 +1,19 @@
 #include "window/trace.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <chrono>
 #include <cinttypes>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
+
+#include "trace_file.h"
 
 namespace {
 
+// CLOCK_MONOTONIC on Linux; the performance counter on Windows.
 std::int64_t monotonicNanoseconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 }  // namespace
@@ -23,13 +22,8 @@ Result<Trace> openTrace() {
     Trace trace;
     const char* path = std::getenv("GLT_WINDOW_TRACE");
     if (path == nullptr || *path == '\0') return trace;
-    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    trace.file = fd < 0 ? nullptr : fdopen(fd, "w");
-    if (trace.file == nullptr) {
-        Failure failure{std::string(path) + ": " + std::strerror(errno)};
-        if (fd >= 0) close(fd);
-        return failure;
-    }
+    trace.file = openTraceFile(path);
+    if (trace.file == nullptr) return Failure{std::string(path) + ": " + std::strerror(errno)};
     // Line by line, so that a reader sees each event as it happens.
     std::setvbuf(trace.file, nullptr, _IOLBF, 0);
     return trace;

@@ -1,11 +1,10 @@
 #include "view.h"
 
-#include <glob.h>
-
 #include <algorithm>
 #include <chrono>
 #include <string_view>
 
+#include "gpu.h"
 #include "host/icon.h"
 
 namespace {
@@ -35,13 +34,6 @@ SDL_Point largestScreen() {
     }
     if (largest.x < baseWidth || largest.y < baseHeight) return defaultSurfaceCap;
     return largest;
-}
-
-bool machineHasGpu() {
-    glob_t found{};
-    bool any = glob("/dev/dri/renderD*", 0, nullptr, &found) == 0 && found.gl_pathc > 0;
-    globfree(&found);
-    return any;
 }
 
 void setIcon(SDL_Window* window) {

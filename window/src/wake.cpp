@@ -1,29 +1,10 @@
 #include "wake.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 
 #include "host/console_owner.h"
 
 namespace {
-
-int signalPipe[2] = {-1, -1};
-
-void push(Uint32 type) {
-    SDL_Event event{};
-    event.type = type;
-    SDL_PushEvent(&event);
-}
-
-void drainSignalPipe() {
-    char bytes[64];
-    while (read(signalPipe[0], bytes, sizeof bytes) > 0) {}
-}
 
 void watchChanges(Wakers& wakers) {
     ConsoleMemory& console = *wakers.console;
@@ -34,7 +15,7 @@ void watchChanges(Wakers& wakers) {
         if (now == seen) continue;
         seen = now;
         wakers.changePending.store(true, std::memory_order_release);
-        push(wakers.changedEvent);
+        pushWake(wakers.changedEvent);
         // Until the window has acknowledged it, the frame it will draw holds every
         // later change too: no watching, and no wake for the game to send.
         wakers.changePending.wait(true, std::memory_order_acquire);
@@ -42,50 +23,24 @@ void watchChanges(Wakers& wakers) {
     wakers.changesWatched.store(true, std::memory_order_release);
 }
 
-void watchEnd(Wakers& wakers) {
-    pollfd watched[2] = {{wakers.endDescriptor, POLLIN, 0}, {signalPipe[0], POLLIN, 0}};
-    for (;;) {
-        const int ready = poll(watched, 2, -1);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready < 0) return;
-        if (watched[1].revents != 0) {
-            drainSignalPipe();
-            if (wakers.stopping.load(std::memory_order_acquire)) return;
-            push(wakers.signalEvent);
-        }
-        if (watched[0].revents != 0) {
-            push(wakers.endedEvent);
-            return;
-        }
-    }
-}
-
 }  // namespace
 
-Status prepareSignalWake() {
-    if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return Failure{std::string("cannot make a pipe: ") + std::strerror(errno)};
-    return Done{};
+void pushWake(Uint32 type) {
+    SDL_Event event{};
+    event.type = type;
+    SDL_PushEvent(&event);
 }
 
-void wakeForSignal() {
-    const int saved = errno;
-    const char byte = 0;
-    ssize_t ignored = write(signalPipe[1], &byte, 1);
-    (void)ignored;
-    errno = saved;
-}
-
-Status startWakers(Wakers& wakers, ConsoleMemory& console, int endDescriptor) {
+Status startWakers(Wakers& wakers, ConsoleMemory& console, const HostedProgram& program) {
     const Uint32 first = SDL_RegisterEvents(3);
     if (first == static_cast<Uint32>(-1)) return Failure{"no SDL event types left"};
     wakers.console = &console;
-    wakers.endDescriptor = endDescriptor;
+    wakers.program = &program;
     wakers.changedEvent = first;
     wakers.endedEvent = first + 1;
     wakers.signalEvent = first + 2;
     wakers.changes = std::thread(watchChanges, std::ref(wakers));
-    wakers.end = std::thread(watchEnd, std::ref(wakers));
+    startEndWatch(wakers);
     return Done{};
 }
 
@@ -96,10 +51,7 @@ void acknowledgeChange(Wakers& wakers) {
 
 void stopWakers(Wakers& wakers) {
     wakers.stopping.store(true, std::memory_order_release);
-    if (wakers.end.joinable()) {
-        wakeForSignal();
-        wakers.end.join();
-    }
+    stopEndWatch(wakers);
     if (wakers.changes.joinable()) {
         // The wake may come just before the thread sleeps, and be lost: it
         // is repeated until the thread has seen it.

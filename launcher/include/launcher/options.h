@@ -27,3 +27,5 @@ ParsedOptions parseOptions(std::span<const std::string_view> words, const HostOp
 
 // The text of --help.
 std::string helpText();
+// Its end, which differs by system: how to quit, and the environment it reads.
+std::string systemHelp();

@@ -14,10 +14,16 @@
 
 #include "host/options.h"
 
-// $XDG_CONFIG_HOME/glimmerthief/settings, else
+// On Linux: $XDG_CONFIG_HOME/glimmerthief/settings, else
 // $HOME/.config/glimmerthief/settings (each counts only as an absolute
 // path); nullopt when neither is set.
 std::optional<std::string> settingsPath(const char* configHome, const char* home);
+// The player's settings file on this system: on Linux settingsPath from the
+// environment, on Windows %APPDATA%\Glimmerthief\settings (the roaming
+// application data known folder); nullopt when there is none.
+std::optional<std::string> playerSettingsPath();
+// Where it is, as --help says it (it goes on "Settings, from ...").
+std::string settingsFileHelp();
 
 // Applies the file's text to the options. Blank lines and lines that start
 // with # are skipped, and # ends the text of a line. Each line it cannot use

@@ -5,9 +5,10 @@
 //
 // The window reads the pads itself, every few milliseconds while one is
 // open and never while none is: SDL reading them in its own event wait
-// would wake it every millisecond. A thread watches /dev/input, and a
-// change there (a pad plugged in) has the window look for new pads for a
-// few seconds.
+// would wake it every millisecond. A change of the devices (a pad plugged
+// in) has the window look for new pads for a few seconds: on Linux a thread
+// watches /dev/input, on Windows the system's message says it
+// (gamepad_watch_linux.cpp, gamepad_watch_windows.cpp).
 #pragma once
 
 #include <SDL.h>
@@ -31,11 +32,12 @@ struct Gamepad {
 struct Gamepads {
     bool started = false;
     std::vector<Gamepad> pads;
-    Uint32 devicesChanged = 0;  // the event the watch of /dev/input pushes
+    Uint32 devicesChanged = 0;  // the event the watch of the devices pushes
     std::chrono::steady_clock::time_point lookUntil{};
     std::chrono::steady_clock::time_point nextRead{};
-    int watchDescriptor = -1;  // inotify on /dev/input
-    int stopDescriptor = -1;   // an eventfd that ends the watch
+    // Linux's watch: inotify on /dev/input, an eventfd that ends it, its thread.
+    int watchDescriptor = -1;
+    int stopDescriptor = -1;
     std::thread watch;
 };
 
@@ -50,3 +52,8 @@ void readGamepads(Gamepads& gamepads, std::chrono::steady_clock::time_point now)
 // When readGamepads is next due; nullopt while no pad is open or awaited.
 std::optional<std::chrono::steady_clock::time_point> gamepadsDue(const Gamepads& gamepads);
 void stopGamepads(Gamepads& gamepads);
+
+// The system's watch of the devices, which pushes devicesChanged; none when
+// it cannot be had.
+void startDeviceWatch(Gamepads& gamepads);
+void stopDeviceWatch(Gamepads& gamepads);

@@ -8,7 +8,8 @@
 #include "console/console.h"
 #include "platform/result.h"
 
-// Where screenshots go, from the environment and the files as they are now:
+// Where screenshots go, from the environment and the files as they are now.
+// On Windows: the Pictures known folder, else the current folder. On Linux:
 // the pictures folder of the user's folder settings
 // ($XDG_CONFIG_HOME/user-dirs.dirs, else ~/.config/user-dirs.dirs), else
 // $XDG_PICTURES_DIR, else ~/Pictures, else the current folder. A folder that

@@ -26,7 +26,7 @@ Result<Trace> openTrace();
 // "key <ns> <changes>": a key went into the ring when the change counter read
 // <changes>; "frame <ns> <changes> <convert> <scale> <present>": a frame
 // showing <changes> was presented, its steps having taken that many ns.
-// Times are CLOCK_MONOTONIC nanoseconds.
+// Times are the steady clock's nanoseconds: CLOCK_MONOTONIC on Linux.
 void traceKey(Trace& trace, std::uint32_t changes);
 // "video <driver>: <why>": the video driver SDL uses, and why it was chosen.
 void traceVideo(Trace& trace, const char* driver, const std::string& why);

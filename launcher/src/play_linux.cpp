@@ -1,0 +1,65 @@
+// The window on Linux: a program of its own, installed with the game's
+// programs in one folder, found from this program's own path (never from
+// the current folder or PATH): GLT_PROGRAMS_FROM_COMMAND says where it lies
+// relative to the folder of this command; in the build tree everything is
+// in one folder. It takes this process over.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "levels/level_table.h"
+#include "platform/program.h"
+#include "play.h"
+
+namespace {
+
+// The window's file name, from the build; empty in a build without it.
+constexpr std::string_view windowFile = GLT_WINDOW_FILE;
+
+// The folder of the window and the level programs, or empty when none is found;
+// without "." or "..", so that the window is started as /usr/libexec/...
+// rather than /usr/games/../libexec/... (this program's own folder comes
+// from the kernel's link where /proc is there, with no symbolic link left
+// in it for ".." to cross).
+std::string programFolder(const std::string& own) {
+    if (windowFile.empty()) return {};
+    std::string installed = GLT_PROGRAMS_FROM_COMMAND;
+    for (const std::string& candidate : {installed.starts_with('/') ? installed : own + "/" + installed, own}) {
+        std::string folder = std::filesystem::path(candidate).lexically_normal().string();
+        if (folder.size() > 1 && folder.ends_with('/')) folder.pop_back();
+        if (access((folder + "/" + std::string(windowFile)).c_str(), X_OK) == 0) return folder;
+    }
+    return {};
+}
+
+}  // namespace
+
+void findStandardOutput() {}
+
+int play(const LaunchOptions& options) {
+    auto own = runningProgramFolder();
+    if (!own) {
+        std::fprintf(stderr, "glimmerthief: %s\n", own.error().c_str());
+        return 1;
+    }
+    std::string folder = programFolder(*own);
+    if (folder.empty()) {
+        std::fprintf(stderr, "glimmerthief: the game's programs are not installed beside this command\n");
+        return 1;
+    }
+    std::string window = folder + "/" + std::string(windowFile);
+    std::string program = folder + "/" + std::string(levelTable[static_cast<std::size_t>(options.level - 1)].program);
+    std::vector<std::string> words = windowWords(options, program);
+    std::vector<char*> arguments{window.data()};
+    for (std::string& word : words) arguments.push_back(word.data());
+    arguments.push_back(nullptr);
+    execv(window.c_str(), arguments.data());
+    std::fprintf(stderr, "glimmerthief: cannot start %s: %s\n", window.c_str(), std::strerror(errno));
+    return 1;
+}

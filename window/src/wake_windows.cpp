@@ -1,0 +1,53 @@
+// The program's end and the stop requests on Windows: a thread waits on the
+// chain's thread and on an event of its own; the console's control handler
+// runs on a thread the system starts, and may push its wake itself.
+#include <windows.h>
+
+#include <atomic>
+
+#include "wake.h"
+
+namespace {
+
+std::atomic<bool> stopAsked{false};
+// Set once the wakers run: the event type a stop request pushes.
+std::atomic<Uint32> stopEvent{0};
+HANDLE endWatchStop = nullptr;
+
+BOOL WINAPI onControl(DWORD) {
+    stopAsked.store(true);
+    if (const Uint32 type = stopEvent.load(); type != 0) pushWake(type);
+    // Taken: the window ends the chain and itself in order. For the console's
+    // close, a logoff or a shutdown the system waits a few seconds for it.
+    return TRUE;
+}
+
+void watchEnd(Wakers& wakers) {
+    const HANDLE watched[2] = {static_cast<HANDLE>(wakers.program->endHandle()), endWatchStop};
+    if (WaitForMultipleObjects(2, watched, FALSE, INFINITE) == WAIT_OBJECT_0) pushWake(wakers.endedEvent);
+}
+
+}  // namespace
+
+Status catchStopRequests() {
+    if (!SetConsoleCtrlHandler(onControl, TRUE)) return Failure{"cannot watch the console's Ctrl+C"};
+    return Done{};
+}
+
+bool stopRequested() { return stopAsked.load(); }
+
+void startEndWatch(Wakers& wakers) {
+    stopEvent.store(wakers.signalEvent);
+    endWatchStop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    wakers.end = std::thread(watchEnd, std::ref(wakers));
+}
+
+void stopEndWatch(Wakers& wakers) {
+    stopEvent.store(0);
+    if (wakers.end.joinable()) {
+        SetEvent(endWatchStop);
+        wakers.end.join();
+    }
+    if (endWatchStop != nullptr) CloseHandle(endWatchStop);
+    endWatchStop = nullptr;
+}
