@@ -92,13 +92,18 @@ echo "scripts/windows_deps.sh: building ${descriptions[*]} for Windows" >&2
   { cat "$work/sources.log" >&2; exit 1; }
 source_dir() { find "$work/src" -mindepth 1 -maxdepth 1 -type d -name "$1-*"; }
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+# The sources' paths that the libraries keep (SDL's assertions name their
+# files) without the cache's folder, so that the game's .exe is the same
+# bytes wherever the cache is.
+prefix_map="-ffile-prefix-map=$work/src/="
 # Each library's configure and build in a log of its own, shown when it fails.
 build() { # NAME TARGET CMAKE-OPTION...
   local name=$1 target=$2 started=$SECONDS log=$work/$1.log
   shift 2
   if ! { cmake -S "$(source_dir "$name")" -B "$work/build/$name" -G Ninja -Wno-dev \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DGLT_WINDOWS_DEPS="$prefix" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@" &&
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_C_FLAGS="$prefix_map" -DCMAKE_CXX_FLAGS="$prefix_map" "$@" &&
     cmake --build "$work/build/$name" --target "$target" -j "$jobs"; } >"$log" 2>&1; then
     tail -n 40 "$log" >&2
     echo "scripts/windows_deps.sh: $name failed to build; its log: $log" >&2

@@ -12,8 +12,9 @@ Result<std::string> runningProgramPath() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) return Failure{"cannot tell which folder this program is in (error " +
-                                        std::to_string(GetLastError()) + ")"};
+        if (length == 0)
+            return Failure{"cannot tell which folder this program is in (error " + std::to_string(GetLastError()) +
+                           ")"};
         if (length < path.size()) {
             path.resize(length);
             return narrowed(path);

@@ -3,11 +3,11 @@
 // which writes every key text it polls to standard output until Esc, and
 // Holder, which starts the last level from the graphics screen as the level
 // before it does but then keeps what the last left on the screen until a key.
+#include "interpreter/programs.h"
 #include "levels/levels.h"
 #include "platform/screen.h"
 #include "platform/system.h"
 #include "test_programs/report_keys.h"
-#include "interpreter/programs.h"
 
 namespace {
 

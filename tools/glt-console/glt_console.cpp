@@ -24,10 +24,10 @@
 #include <utility>
 #include <vector>
 
+#include "driven_program.h"
 #include "host/console_owner.h"
 #include "host/options.h"
 #include "host/programs.h"
-#include "driven_program.h"
 #include "host/typing.h"
 #include "platform/keyboard.h"
 #include "screen_capture.h"
@@ -261,7 +261,6 @@ StartStatus start(Session& session, const Options& options) {
     session.console.emplace(std::move(*console));
     return startDriven(*session.console, options.program, options.inputPath, session.streams, session.program);
 }
-
 
 Outcome runSteps(Session& session, const std::vector<Step>& steps) {
     Run run{&session.console->memory(), &*session.program, session.deadline};

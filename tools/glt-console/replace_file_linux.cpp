@@ -42,4 +42,3 @@ Status replaceFile(const std::string& path, std::string_view contents) {
     unlink(temporary.c_str());
     return failed;
 }
-

@@ -17,10 +17,10 @@
 #include "host/options.h"
 #include "host/screen_cells.h"
 #include "host/typing.h"
+#include "interpreter/programs.h"
 #include "levels/level_table.h"
 #include "platform/in_process.h"
 #include "platform/program.h"
-#include "interpreter/programs.h"
 
 namespace {
 

@@ -111,4 +111,3 @@ PicturesFolder picturesFolder() {
     }
     return folder;
 }
-

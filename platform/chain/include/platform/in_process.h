@@ -3,11 +3,10 @@
 // the Windows build. The waiting caller is blocked anyway, so the call is
 // the wait.
 //
-// The host (the page; on Windows host/programs.h, on a thread of its own) gives the chain its console and its interpreter, then
-// starts the first program with runInProcess; runProgramAndWait hands its
-// argument text to the interpreter, which starts the named program the same
-// way. Each program starts with fresh program state of the platform's and
-// finds its caller's put back when it ends.
+// The host (the page; on Windows host/programs.h, on a thread of its own) gives the chain its console and its
+// interpreter, then starts the first program with runInProcess; runProgramAndWait hands its argument text to the
+// interpreter, which starts the named program the same way. Each program starts with fresh program state of the
+// platform's and finds its caller's put back when it ends.
 #pragma once
 
 #include <string_view>

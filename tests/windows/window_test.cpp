@@ -1,0 +1,160 @@
+// glimmerthief.exe under Wine in an X server of the test's own, as a player
+// has it: the title, keys that walk, Alt+Enter, the close button; and its
+// installer, which installs it for the player alone and takes it all away.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "support/display.h"
+#include "wine.h"
+#include "x_session.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class WindowsWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        display_ = std::make_unique<VirtualDisplay>("1280x1024x24");
+        if (!display_->name().empty()) setenv("DISPLAY", display_->name().c_str(), 1);
+    }
+    static void TearDownTestSuite() { display_.reset(); }
+
+    void SetUp() override {
+        if (display_->name().empty()) GTEST_SKIP() << "no X server: " << display_->error();
+        if (const std::string missing = missingTools(); !missing.empty()) GTEST_SKIP() << "missing " << missing;
+        prefix_ = std::make_unique<PrivatePrefix>();
+    }
+
+    // The window's picture, or an empty one when it cannot be had.
+    Picture picture(const std::string& window, const std::string& name) {
+        return screenshot(window, folder_.file(name + ".png")).value_or(Picture{});
+    }
+
+    // Runs the program under Wine in the test's prefix and X server, and
+    // gives its window: empty when none came.
+    std::string startGame(const std::string& program, const std::vector<std::string>& arguments = {}) {
+        ProcessSetup setup = underWine(program, arguments, prefix_->path());
+        setup.outputFile = folder_.file("out");
+        setup.errorFile = folder_.file("err");
+        game_.emplace(startProcess(setup));
+        return findWindow();
+    }
+
+    static std::optional<std::string> windowTitle(const std::string& window) {
+        return commandOutput({"xdotool", "getwindowname", window});
+    }
+
+    bool titleBecomes(const std::string& window, const std::string& title) {
+        return waitUntil([&] { return windowTitle(window) == title + "\n"; }, 30s, 50ms);
+    }
+
+    // Closed as by its close button: the program ends with status 0, and the
+    // Wine session with it, so that nothing of the game is left running.
+    void closeAndExpectAllGone(const std::string& window) {
+        ASSERT_TRUE(closeWindow(window));
+        EXPECT_EQ(game_->wait(30s), 0) << readFile(folder_.file("err"));
+        EXPECT_TRUE(prefix_->sessionEnds(60s)) << "a program of the game's Wine session still runs";
+    }
+
+    static std::unique_ptr<VirtualDisplay> display_;
+    TempFolder folder_;
+    std::unique_ptr<PrivatePrefix> prefix_;
+    std::optional<Process> game_;
+};
+
+std::unique_ptr<VirtualDisplay> WindowsWindow::display_;
+
+int countOf(const Picture& picture, Rgb colour) {
+    int count = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) count += picture.at(x, y) == colour ? 1 : 0;
+    return count;
+}
+
+TEST_F(WindowsWindow, OpensWithTheTitleWalksFillsTheScreenAndEndsWhenClosed) {
+    const std::string window = startGame(windowsProgram("glimmerthief"));
+    ASSERT_FALSE(window.empty()) << readFile(folder_.file("err"));
+    EXPECT_EQ(windowTitle(window), "Glimmerthief\n");
+    // The title's "Marrowgate Presents:" in grey (palette 7), then the
+    // credits in blue (1) alone, which the space bar leaves.
+    EXPECT_TRUE(waitUntil([&] { return countOf(picture(window, "title"), paletteColour(7)) > 0; }, 30s, 100ms));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const Picture credits = picture(window, "credits");
+            return countOf(credits, paletteColour(7)) == 0 && countOf(credits, paletteColour(1)) > 0;
+        },
+        30s, 100ms));
+    ASSERT_TRUE(pressKeys(window, "space"));
+    ASSERT_TRUE(titleBecomes(window, "Glimmerthief - house 1"));
+
+    // A step right and back shows the board as it was: the keys reach the game.
+    const Picture before = picture(window, "before");
+    ASSERT_TRUE(pressKeys(window, "d"));
+    EXPECT_TRUE(waitUntil([&] { return picture(window, "moved").rgb != before.rgb; }, 10s, 50ms));
+    ASSERT_TRUE(pressKeys(window, "a"));
+    EXPECT_TRUE(waitUntil([&] { return picture(window, "back").rgb == before.rgb; }, 10s, 50ms));
+
+    ASSERT_TRUE(pressKeys(window, "alt+Return"));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const auto geometry = commandOutput({"xdotool", "getwindowgeometry", window});
+            return geometry && geometry->find("Geometry: 1280x1024") != std::string::npos;
+        },
+        10s, 50ms));
+    closeAndExpectAllGone(window);
+}
+
+// The installed program's folder and Start menu entry, in the prefix's one user.
+std::filesystem::path userFolder(const PrivatePrefix& prefix) {
+    for (const auto& user :
+         std::filesystem::directory_iterator(std::filesystem::path(prefix.path()) / "drive_c/users")) {
+        if (std::filesystem::exists(user.path() / "AppData/Local")) return user.path();
+    }
+    return {};
+}
+
+TEST_F(WindowsWindow, TheInstallerInstallsForThePlayerAndItsUninstallerLeavesNothing) {
+    const std::vector<std::string> before = prefix_->files();
+    std::string setup;
+    for (const auto& file : std::filesystem::directory_iterator(windowsBuildFile("dist")))
+        if (file.path().string().ends_with("-setup.exe")) setup = file.path().string();
+    ASSERT_FALSE(setup.empty()) << "no installer in " << windowsBuildFile("dist");
+
+    const ProcessOutcome installed = runProcess(underWine(setup, {"/S"}, prefix_->path()));
+    ASSERT_EQ(installed.status, 0) << installed.err;
+    ASSERT_TRUE(prefix_->sessionEnds(60s));
+    const std::filesystem::path user = userFolder(*prefix_);
+    const std::filesystem::path folder = user / "AppData/Local/Programs/Glimmerthief";
+    for (const char* file : {"glimmerthief.exe", "LICENSE.txt", "README.txt", "uninstall.exe"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder / file)) << file;
+    const std::filesystem::path entry = user / "AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Glimmerthief.lnk";
+    EXPECT_TRUE(std::filesystem::is_regular_file(entry));
+    EXPECT_NE(readFile(prefix_->path() + "/user.reg").find("Uninstall\\\\Glimmerthief]"), std::string::npos);
+
+    const std::string window = startGame((folder / "glimmerthief.exe").string());
+    ASSERT_FALSE(window.empty()) << readFile(folder_.file("err"));
+    EXPECT_EQ(windowTitle(window), "Glimmerthief\n");
+    closeAndExpectAllGone(window);
+
+    const ProcessOutcome removed = runProcess(underWine((folder / "uninstall.exe").string(), {"/S"}, prefix_->path()));
+    ASSERT_EQ(removed.status, 0) << removed.err;
+    // The uninstaller runs on from a copy of itself in the temporary folder,
+    // which it marks to go at the next restart: a restart of the prefix.
+    ASSERT_TRUE(prefix_->sessionEnds(60s));
+    ASSERT_EQ(runProcess(underWine("wineboot", {"--restart"}, prefix_->path())).status, 0);
+    ASSERT_TRUE(prefix_->sessionEnds(60s));
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_FALSE(std::filesystem::exists(entry));
+    EXPECT_EQ(readFile(prefix_->path() + "/user.reg").find("Uninstall\\\\Glimmerthief]"), std::string::npos);
+    const std::vector<std::string> after = prefix_->files();
+    std::vector<std::string> left;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(left));
+    EXPECT_EQ(left, std::vector<std::string>{});
+}
+
+}  // namespace
