@@ -20,6 +20,7 @@
 #include "launcher/options.h"
 #include "launcher/settings.h"
 #include "levels/level_table.h"
+#include "platform/descriptors.h"
 #include "platform/program.h"
 
 namespace {
@@ -43,15 +44,6 @@ std::string programFolder(const std::string& own) {
     return {};
 }
 
-// The text of --help or --version on standard output: status 1 and one line
-// when it cannot be written (a full disk, a closed descriptor), as the
-// system's own commands do.
-int printText(const std::string& text) {
-    if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
-    std::fprintf(stderr, "glimmerthief: write error: %s\n", std::strerror(errno));
-    return 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,8 +63,9 @@ int main(int argc, char** argv) {
         parsed = parseOptions(words, settings);
     }
     const LaunchOptions& options = parsed.options;
-    if (options.action == LaunchOptions::Action::Help) return printText(helpText());
-    if (options.action == LaunchOptions::Action::Version) return printText("glimmerthief " GLT_VERSION "\n");
+    if (options.action == LaunchOptions::Action::Help) return printStandardText("glimmerthief", helpText());
+    if (options.action == LaunchOptions::Action::Version)
+        return printStandardText("glimmerthief", "glimmerthief " GLT_VERSION "\n");
 
     auto own = runningProgramFolder();
     if (!own) {

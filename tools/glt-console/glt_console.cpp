@@ -4,6 +4,7 @@
 //
 //   glt-console [--graphics] [--hold] [--arrows] [--stdin FILE] [--timeout SECONDS]
 //               PROGRAM STEP...
+//   glt-console --help | --version
 //
 // Steps: keys:TEXT, idle, sleep:MS, png:FILE, dump:FILE, exit, close.
 // Exit status: the program's own (128 + signal when a signal ended it), 124
@@ -415,10 +416,10 @@ int exitStatus(const Session& session, Outcome outcome, const Options& options) 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::string_view(argv[1]) == "--help") {
-        std::printf("%.*s\n", static_cast<int>(usage.size()), usage.data());
-        return 0;
-    }
+    if (argc == 2 && std::string_view(argv[1]) == "--help")
+        return printStandardText("glt-console", std::string(usage) + "\n");
+    if (argc == 2 && std::string_view(argv[1]) == "--version")
+        return printStandardText("glt-console", "glt-console " GLT_VERSION "\n");
     const Result<Options> options = parseArguments(argc, argv);
     if (!options) return badArguments(options.error());
     occupyClosedStandardDescriptors();
