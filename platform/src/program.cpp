@@ -95,19 +95,25 @@ void noteChildEnd(std::string_view command, const ChildStart& start, const Child
     ConsoleMemory& console = programConsole();
     // A chain asked to end ends its children wherever they are.
     if (shutdownRequested(console)) return;
-    const bool polled = console.firstPolls.load(std::memory_order_acquire) != start.firstPolls;
-    if (polled || (end.status == 0 && end.signal == 0)) {
+    if (console.firstPolls.load(std::memory_order_acquire) != start.firstPolls) {
+        state.quickEnds = 0;
         state.failedStarts = 0;
         return;
     }
-    if (state.failedStarts == 0 || state.failedCommand != command) {
+    if (state.quickEnds == 0 || state.failedCommand != command) {
         state.failedCommand = std::string(command);
+        state.quickEnds = 0;
         state.failedStarts = 0;
-        // A program ended by a signal said nothing itself.
-        if (end.signal != 0)
-            sayOnStandardError(std::string(command) + " was ended by signal " + std::to_string(end.signal) +
-                               " before it read a key");
     }
+    ++state.quickEnds;
+    const bool failed = end.status != 0 || end.signal != 0;
+    // One clean end before any poll is a program with nothing to ask; the
+    // second in a row is a loop, paced as a failure is.
+    if (!failed && state.quickEnds == 1) return;
+    // A program ended by a signal said nothing itself.
+    if (state.failedStarts == 0 && end.signal != 0)
+        sayOnStandardError(std::string(command) + " was ended by signal " + std::to_string(end.signal) +
+                           " before it read a key");
     ++state.failedStarts;
     console.failedProgram.store(packName(programOf(command)), std::memory_order_relaxed);
     console.failedStarts.store(state.failedStarts, std::memory_order_release);

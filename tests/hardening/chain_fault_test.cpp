@@ -182,6 +182,56 @@ TEST(ChainFaults, AChildThatCannotStartIsSaidOnceAndStartedAgainAfterAGrowingPau
     EXPECT_EQ(leftovers(mark), std::vector<std::string>{});
 }
 
+// A start that ends before its first poll with status 0, over and over: the
+// interpreter is /bin/true, the next level ends at once, or an interpreter
+// that does not exec the real one makes every program find a parent it
+// does not know and end. From the second such end in a row each start
+// waits, as a failed one does: the processor stays idle. (A level on its
+// Window starts the next one on every pass; unpaced, that cost a whole core.)
+TEST(ChainFaults, StartsThatEndAtOnceWithStatusZeroArePaced) {
+    struct Case {
+        const char* what;
+        EnvironmentChanges environment;
+        std::string level;  // the level 2 program that runs
+    };
+    const TempFolder folder;
+    const std::string ownLevel = folder.file("GLT2");
+    std::filesystem::copy_file(programPath("GLT2"), ownLevel);
+    std::filesystem::copy_file(programPath("COMMAND.COM"), folder.file("COMMAND.COM"));
+    writeProgram(folder.file("GLT3"), "#!/bin/sh\nexit 0\n");
+    writeProgram(folder.file("wrapper"), "#!/bin/sh\n" + programPath("COMMAND.COM") + " \"$@\"\n");
+    const Case cases[] = {
+        {"COMSPEC=/bin/true", {"COMSPEC=/bin/true"}, programPath("GLT2")},
+        {"a level 3 that ends at once", {}, ownLevel},
+        {"an interpreter that does not exec", {"COMSPEC=" + folder.file("wrapper")}, programPath("GLT2")},
+    };
+    const std::string walk = winningWalk(level2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string mark = uniqueMark();
+        HostConsole console = freshConsole(DisplayMode::Graphics);
+        ConsoleMemory& memory = console.memory();
+        ProcessSetup setup;
+        setup.arguments = {c.level};
+        setup.environment = chainEnvironment(mark, c.environment);
+        Process level = startOnConsole(console, setup);
+        typeEach(memory, walk.substr(0, walk.size() - 1));
+        ASSERT_TRUE(waitUntil([&] { return waitsForKeys(memory); }, 10s));
+        const auto busyBefore = processorTimeWithEndedChildren(level.pid());
+        typeEach(memory, walk.substr(walk.size() - 1));
+        std::this_thread::sleep_for(3s);
+        const auto busy = processorTimeWithEndedChildren(level.pid()) - busyBefore;
+        std::printf("%s: 3 s on the Window, %lld ms of the processor\n", c.what, static_cast<long long>(busy.count()));
+        // Five starts at most, a few ms each (some 35 ms under a sanitizer); unpaced, three seconds.
+        EXPECT_LT(busy, 800ms);
+        EXPECT_EQ(innermostProgram(memory), "GLT2");
+        requestShutdown(memory);
+        EXPECT_EQ(level.wait(5s), 0) << level.errors();
+        EXPECT_EQ(level.errors(), "");
+        EXPECT_EQ(leftovers(mark), std::vector<std::string>{});
+    }
+}
+
 struct Sample {
     Clock::time_point at;
     pid_t level2 = 0;
