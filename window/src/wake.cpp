@@ -28,8 +28,11 @@ void drainSignalPipe() {
 void watchChanges(Wakers& wakers) {
     ConsoleMemory& console = *wakers.console;
     std::uint32_t seen = console.changes.load(std::memory_order_acquire);
-    // A wait as long as an hour: only a change, or the end, cuts it short.
-    while (!wakers.stopping.load(std::memory_order_acquire) && !shutdownRequested(console)) {
+    // A wait as long as an hour: only a change, or the window's own end, cuts
+    // it short. The console's shutdown flag is no end of it: any program of
+    // the chain may set it and clear it again, and the window still shows
+    // what comes after.
+    while (!wakers.stopping.load(std::memory_order_acquire)) {
         const std::uint32_t now = waitForChange(console, seen, std::chrono::hours(1));
         if (now == seen) continue;
         seen = now;
