@@ -24,10 +24,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -35,6 +35,7 @@
 #include "host/console_owner.h"
 #include "host/options.h"
 #include "host/programs.h"
+#include "host/threads.h"
 #include "host/typing.h"
 #include "platform/descriptors.h"
 #include "platform/keyboard.h"
@@ -302,7 +303,7 @@ Result<Pipes> makePipe() {
 // the console.
 struct Session {
     std::optional<HostConsole> console;
-    std::thread copier;
+    HostThread copier;
     std::atomic<bool> finishing{false};
     std::optional<HostedProgram> program;
     Clock::time_point deadline;
@@ -332,12 +333,10 @@ Result<int> openInput(const Options& options) {
 // The copier first: a driver that cannot start its thread (a small address
 // space or process limit) must say so before anything runs.
 Status startCopier(Session& session, int outputPipe, int errorPipe) {
-    try {
-        session.copier = std::thread(copyOutput, outputPipe, errorPipe, std::cref(session.finishing));
-    } catch (const std::system_error& failure) {
-        return Failure{std::string("cannot start the thread that copies the program's output: ") +
-                       std::strerror(failure.code().value())};
-    }
+    auto copier = startHostThread(
+        [outputPipe, errorPipe, &finishing = session.finishing] { copyOutput(outputPipe, errorPipe, finishing); });
+    if (!copier) return Failure{"cannot start the thread that copies the program's output: " + copier.error()};
+    session.copier = std::move(*copier);
     return Done{};
 }
 
@@ -427,9 +426,15 @@ int main(int argc, char** argv) {
 
     Session session;
     session.deadline = Clock::now() + options->timeout;
-    const StartStatus started = start(session, *options);
-    if (!started) return failedToStart(session, started.failure());
-    const Outcome outcome = runSteps(session, options->steps);
-    finish(session);
-    return exitStatus(session, outcome, *options);
+    try {
+        const StartStatus started = start(session, *options);
+        if (!started) return failedToStart(session, started.failure());
+        const Outcome outcome = runSteps(session, options->steps);
+        finish(session);
+        return exitStatus(session, outcome, *options);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "glt-console: out of memory; every program was ended\n");
+        finish(session);
+        return 1;
+    }
 }

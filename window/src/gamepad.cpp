@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 namespace {
 
@@ -118,7 +119,9 @@ void startGamepads(Gamepads& gamepads) {
         gamepads.watchDescriptor = gamepads.stopDescriptor = -1;
         return;
     }
-    gamepads.watch = std::thread(watchDevices, std::ref(gamepads));
+    // Without a thread for the watch, too, pads there at the start still work.
+    auto watch = startHostThread([&gamepads] { watchDevices(gamepads); });
+    if (watch) gamepads.watch = std::move(*watch);
 }
 
 bool handleGamepadEvent(Gamepads& gamepads, KeyFeed& keys, const SDL_Event& event, Clock::time_point now) {

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -427,8 +428,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     Session session;
-    const StartStatus started = start(session, *request);
-    const int status = started ? run(session) : sayWhyNotStarted(started.failure());
+    int status = 1;
+    try {
+        const StartStatus started = start(session, *request);
+        status = started ? run(session) : sayWhyNotStarted(started.failure());
+    } catch (const std::bad_alloc&) {
+        // A small address space (ulimit -v) that SDL and the display's libraries leave no room in.
+        std::fprintf(stderr, "glt-window: out of memory; every program of the game is ended\n");
+        if (session.child) endTheChain(session);
+    }
     end(session);
     return status;
 }

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <thread>
+#include <utility>
 
 #include "host/console_owner.h"
 
@@ -87,8 +89,13 @@ Status startWakers(Wakers& wakers, ConsoleMemory& console, int endDescriptor) {
     wakers.changedEvent = first;
     wakers.endedEvent = first + 1;
     wakers.signalEvent = first + 2;
-    wakers.changes = std::thread(watchChanges, std::ref(wakers));
-    wakers.end = std::thread(watchEnd, std::ref(wakers));
+    using Watch = void (*)(Wakers&);
+    for (auto [thread, watch] : {std::pair<HostThread*, Watch>{&wakers.changes, watchChanges},
+                                 std::pair<HostThread*, Watch>{&wakers.end, watchEnd}}) {
+        auto started = startHostThread([&wakers, watch] { watch(wakers); });
+        if (!started) return Failure{"cannot start the window's watch of the console: " + started.error()};
+        *thread = std::move(*started);
+    }
     return Done{};
 }
 

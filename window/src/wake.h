@@ -8,8 +8,8 @@
 #include <SDL.h>
 
 #include <atomic>
-#include <thread>
 
+#include "host/threads.h"
 #include "platform/console.h"
 #include "platform/result.h"
 
@@ -29,8 +29,8 @@ struct Wakers {
     std::atomic<bool> changePending{false};
     std::atomic<bool> stopping{false};
     std::atomic<bool> changesWatched{false};
-    std::thread changes;
-    std::thread end;
+    HostThread changes;
+    HostThread end;
 };
 
 Status startWakers(Wakers& wakers, ConsoleMemory& console, int endDescriptor);
