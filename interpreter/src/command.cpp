@@ -17,8 +17,8 @@
 
 #include "interpreter/command_line.h"
 #include "platform/console.h"
-#include "platform/descriptors.h"
 #include "platform/program.h"
+#include "platform/shown_text.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ constexpr std::string_view ownName = "COMMAND.COM";
 // One line and status 1; a retry of a failed start keeps quiet, as the first
 // start said why.
 [[noreturn]] void fail(std::string_view message) {
-    if (std::getenv(retryVariable) == nullptr) writeAll(2, std::string(ownName) + ": " + std::string(message) + "\n");
+    if (std::getenv(retryVariable) == nullptr) sayShown(ownName, message);
     std::exit(1);
 }
 

@@ -22,6 +22,7 @@
 #include "levels/level_table.h"
 #include "platform/descriptors.h"
 #include "platform/program.h"
+#include "platform/shown_text.h"
 
 namespace {
 
@@ -50,15 +51,14 @@ int main(int argc, char** argv) {
     std::vector<std::string_view> words(argv + 1, argv + argc);
     ParsedOptions parsed = parseOptions(words);
     if (!parsed.error.empty()) {
-        std::fprintf(stderr, "glimmerthief: %s\n", parsed.error.c_str());
+        sayShown("glimmerthief", parsed.error);
         return 2;
     }
     if (parsed.options.action == LaunchOptions::Action::Play) {
         // A line the file gets wrong is said and skipped; the rest applies.
         HostOptions settings;
         if (auto path = settingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))) {
-            for (const std::string& problem : readSettingsFile(*path, settings))
-                std::fprintf(stderr, "glimmerthief: %s\n", problem.c_str());
+            for (const std::string& problem : readSettingsFile(*path, settings)) sayShown("glimmerthief", problem);
         }
         parsed = parseOptions(words, settings);
     }
@@ -69,12 +69,12 @@ int main(int argc, char** argv) {
 
     auto own = runningProgramFolder();
     if (!own) {
-        std::fprintf(stderr, "glimmerthief: %s\n", own.error().c_str());
+        sayShown("glimmerthief", own.error());
         return 1;
     }
     std::string folder = programFolder(*own);
     if (folder.empty()) {
-        std::fprintf(stderr, "glimmerthief: the game's programs are not installed beside this command\n");
+        sayShown("glimmerthief", "the game's programs are not installed beside this command");
         return 1;
     }
     std::string window = folder + "/" + std::string(windowFile);
@@ -86,6 +86,6 @@ int main(int argc, char** argv) {
     arguments.push_back(program.data());
     arguments.push_back(nullptr);
     execv(window.c_str(), arguments.data());
-    std::fprintf(stderr, "glimmerthief: cannot start %s: %s\n", window.c_str(), std::strerror(errno));
+    sayShown("glimmerthief", "cannot start " + window + ": " + std::strerror(errno));
     return 1;
 }

@@ -2,9 +2,9 @@
 
 #include <charconv>
 
-#include "host/shown_text.h"
 #include "launcher/settings.h"
 #include "levels/level_table.h"
+#include "platform/shown_text.h"
 
 namespace {
 

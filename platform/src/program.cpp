@@ -8,6 +8,7 @@
 
 #include "platform/descriptors.h"
 #include "platform/program.h"
+#include "platform/shown_text.h"
 #include "state.h"
 
 namespace {
@@ -65,9 +66,7 @@ void clearFailedStarts(ConsoleMemory& console) {
 
 }  // namespace
 
-void sayOnStandardError(std::string_view what) {
-    writeAll(2, std::string(trimmedModuleName()) + ": " + std::string(what) + "\n");
-}
+void sayOnStandardError(std::string_view what) { sayShown(trimmedModuleName(), what); }
 
 void failToStart(std::string_view what) {
     if (!failureIsQuiet()) sayOnStandardError(what);

@@ -1,12 +1,17 @@
 // Input that no player types: an interpreter that is missing or broken, a
-// megabyte of random bytes on standard input, and keys as fast as they come.
+// megabyte of random bytes on standard input, keys as fast as they come, and
+// terminal escapes in arguments, names and paths.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <random>
 
 #include "hardening.h"
+#include "support/display.h"
 
 namespace {
 
@@ -97,6 +102,109 @@ TEST(InputFaults, TenThousandKeysArriveInOrder) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.size(), expected.size());
     EXPECT_TRUE(run.out == expected);
+}
+
+// Every message that quotes an argument, a program's name, a path or a
+// variable shows the bytes a terminal would act on as \xNN: one line, and
+// nothing of it reaches the terminal as an escape sequence.
+TEST(InputFaults, OutsideTextInAMessageIsShownEscaped) {
+    const TempFolder folder;
+    const std::string red = "\x1b[31m";
+    const std::string shownRed = "\\x1b[31m";
+    // A folder named with the escape: a program in it that cannot run, one
+    // that never ends, and the command beside a window that cannot start.
+    const std::string odd = folder.file("odd" + red);
+    std::filesystem::create_directories(odd);
+    writeFile(odd + "/PROG", "not a program");
+    writeProgram(odd + "/deaf", "#!/bin/sh\nexec sleep 30\n");
+    std::filesystem::copy_file(programPath("glimmerthief"), odd + "/glimmerthief");
+    writeProgram(odd + "/glt-window", "no program either");
+    const std::string shownOdd = folder.file("odd" + shownRed);
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        EnvironmentChanges environment;
+        int status;
+        std::string said;  // a part of the one line, as shown
+        bool needsDisplay = false;
+        int stopAfterMs = 0;  // sends SIGTERM once the program runs this long
+    };
+    const std::vector<std::string> window{programPath("glt-window")};
+    const std::string console = programPath("glt-console");
+    const Case cases[] = {
+        {"an option of the window",
+         {window[0], "--\x1b]0;PWNED\x07", "X"},
+         {},
+         2,
+         "glt-window: unknown option --\\x1b]0;PWNED\\x07. usage"},
+        {"the driver's timeout",
+         {console, "--timeout", red, "X"},
+         {},
+         2,
+         "--timeout needs a number of seconds above 0: " + shownRed + "."},
+        {"an option of the driver", {console, "--" + red, "X"}, {}, 2, "unknown option --" + shownRed + "."},
+        {"a key's name", {console, "X", "keys:{" + red + "}"}, {}, 2, "unknown key {" + shownRed + "}."},
+        {"a step", {console, "X", red}, {}, 2, "unknown step " + shownRed + "."},
+        {"the driver's input", {console, "--stdin", odd + "/none", "X"}, {}, 2, "cannot read " + shownOdd + "/none"},
+        {"the driver's program", {console, odd + "/none", "exit"}, {}, 127, "cannot start " + shownOdd + "/none"},
+        {"the driver's saved screen",
+         {console, "--graphics", programPath("GLT2"), "idle", "dump:" + odd + "/none/screen", "close"},
+         {},
+         1,
+         "cannot write " + shownOdd + "/none/screen"},
+        {"the interpreter's command", {programPath("COMMAND.COM"), "/C " + red}, {}, 1, shownRed},
+        {"the interpreter's argument text", {programPath("COMMAND.COM"), red}, {}, 1, shownRed},
+        {"a program on PATH that cannot start",
+         {programPath("COMMAND.COM"), "/C PROG"},
+         {"PATH=" + odd},
+         1,
+         shownOdd + "/PROG: cannot start"},
+        {"the console's variable",
+         {programPath("GLT2")},
+         {"GLT_CONSOLE=" + red},
+         1,
+         "GLT2: GLT_CONSOLE=" + shownRed + " names no console"},
+        {"the command's window",
+         {odd + "/glimmerthief"},
+         {"HOME=" + folder.path(), "XDG_CONFIG_HOME"},
+         1,
+         "glimmerthief: cannot start " + shownOdd + "/glt-window"},
+        {"the window's program", {window[0], odd + "/none"}, {}, 1, "cannot start " + shownOdd + "/none", true},
+        {"a program that does not end when the window closes",
+         {window[0], odd + "/deaf"},
+         {},
+         0,
+         "glt-window: " + shownOdd + "/deaf did not end within a second",
+         true,
+         300},
+    };
+    const bool windowBuilt = std::filesystem::exists(programPath("glt-window"));
+    std::optional<VirtualDisplay> display;
+    if (windowBuilt && !findProgram("Xvfb").empty()) display.emplace();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.arguments[0] == window[0] && !windowBuilt) continue;
+        if (c.needsDisplay && !display) continue;
+        ProcessSetup setup;
+        setup.arguments = c.arguments;
+        setup.environment = chainEnvironment(uniqueMark(), c.environment);
+        if (display) setup.environment.push_back("DISPLAY=" + display->name());
+        setup.environment.insert(setup.environment.end(), {"WAYLAND_DISPLAY", "GLT_DISPLAY"});
+        Process program = startProcess(setup);
+        if (c.stopAfterMs > 0) {
+            ASSERT_NE(program.child(), 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.stopAfterMs));
+            program.signal(SIGTERM);
+        }
+        const ProcessOutcome run = program.finish(std::chrono::seconds(20));
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_TRUE(std::none_of(run.err.begin(), run.err.end(), [](char b) {
+            return (static_cast<unsigned char>(b) < 0x20 && b != '\n') || b == 0x7f;
+        })) << run.err;
+    }
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host/player_files.h"
-#include "host/shown_text.h"
+#include "platform/shown_text.h"
 
 namespace {
 

@@ -39,6 +39,7 @@
 #include "host/typing.h"
 #include "platform/descriptors.h"
 #include "platform/keyboard.h"
+#include "platform/shown_text.h"
 #include "screen_capture.h"
 
 namespace {
@@ -257,7 +258,7 @@ Outcome saveScreen(const Run& run, const Step& step) {
     const Status saved =
         step.kind == StepKind::Png ? writeScreenPng(*screen, step.path) : writeScreenDump(*screen, step.path);
     if (saved) return Outcome::Done;
-    std::fprintf(stderr, "glt-console: %s\n", saved.error().c_str());
+    sayShown("glt-console", saved.error());
     return Outcome::Failed;
 }
 
@@ -389,22 +390,21 @@ void finish(Session& session) {
 }
 
 int badArguments(const std::string& problem) {
-    std::fprintf(stderr, "glt-console: %s. %.*s\n", problem.c_str(), static_cast<int>(usage.size()), usage.data());
+    sayShown("glt-console", problem + ". " + std::string(usage));
     return 2;
 }
 
 int failedToStart(Session& session, const StartFailure& failure) {
     finish(session);
     if (failure.cause == StartTrouble::Input) return badArguments(failure.message);
-    std::fprintf(stderr, "glt-console: %s\n", failure.message.c_str());
+    sayShown("glt-console", failure.message);
     return static_cast<int>(failure.cause);
 }
 
 int exitStatus(const Session& session, Outcome outcome, const Options& options) {
     switch (outcome) {
         case Outcome::TimedOut:
-            std::fprintf(stderr, "glt-console: timed out after %s s; every program was ended\n",
-                         options.timeoutText.c_str());
+            sayShown("glt-console", "timed out after " + options.timeoutText + " s; every program was ended");
             return 124;
         case Outcome::Failed: return 1;
         case Outcome::Done: break;
@@ -433,7 +433,7 @@ int main(int argc, char** argv) {
         finish(session);
         return exitStatus(session, outcome, *options);
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "glt-console: out of memory; every program was ended\n");
+        sayShown("glt-console", "out of memory; every program was ended");
         finish(session);
         return 1;
     }

@@ -17,8 +17,8 @@
 #include "host/frame.h"
 #include "host/png_file.h"
 #include "host/screen_cells.h"
-#include "host/shown_text.h"
 #include "platform/palette.h"
+#include "platform/shown_text.h"
 
 namespace {
 

@@ -1,7 +1,11 @@
-#include "host/shown_text.h"
+#include "platform/shown_text.h"
+
+#include <unistd.h>
 
 #include <array>
 #include <vector>
+
+#include "platform/descriptors.h"
 
 namespace {
 
@@ -92,6 +96,10 @@ std::string shownText(std::string_view text) {
     std::string shown;
     for (const Piece& piece : piecesOf(text)) append(shown, piece);
     return shown;
+}
+
+void sayShown(std::string_view program, std::string_view message) {
+    writeAll(STDERR_FILENO, std::string(program) + ": " + shownText(message) + "\n");
 }
 
 std::string shortenedText(std::string_view text, std::size_t longest) {
