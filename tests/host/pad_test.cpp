@@ -56,7 +56,7 @@ std::string pointed(const std::vector<Reading>& readings) {
             stickDirection(r.distance * std::cos(radians), -r.distance * std::sin(radians), held);
         if (now == held) continue;
         held = now;
-        changes += !now                          ? '-'
+        changes += !now                        ? '-'
                    : *now == PadControl::Right ? 'R'
                    : *now == PadControl::Up    ? 'U'
                    : *now == PadControl::Left  ? 'L'
@@ -83,8 +83,7 @@ TEST(Stick, TakesADirectionOnceAndLetsGoOnlyWhenClearlyOutOfIt) {
         {"turned back", sweep({1, 90}, {1, 0}, 300, 2), "UR"},
         {"turned all the way round", sweep({1, 0}, {1, 360}, 1200, 2), "RULDR"},
         {"turned the other way", sweep({1, 360}, {1, 0}, 1200, 2), "RDLUR"},
-        {"leaning 50 degrees and back", joined({sweep({1, 0}, {1, 50}, 200, 2), sweep({1, 50}, {1, 0}, 200, 2)}),
-         "R"},
+        {"leaning 50 degrees and back", joined({sweep({1, 0}, {1, 50}, 200, 2), sweep({1, 50}, {1, 0}, 200, 2)}), "R"},
         {"leaning 60 degrees and back", joined({sweep({1, 0}, {1, 60}, 200, 2), sweep({1, 60}, {1, 0}, 200, 2)}),
          "RUR"},
         {"leaning down 50 degrees and back",
@@ -93,10 +92,8 @@ TEST(Stick, TakesADirectionOnceAndLetsGoOnlyWhenClearlyOutOfIt) {
         // taken past half way, let go within a quarter.
         {"pushed right and back", joined({sweep({0, 0}, {1, 0}, 300, 2), sweep({1, 0}, {0, 0}, 300, 2)}), "R-"},
         {"pushed up and back", joined({sweep({0, 90}, {1, 90}, 300, 2), sweep({1, 90}, {0, 90}, 300, 2)}), "U-"},
-        {"pushed left and back", joined({sweep({0, 180}, {1, 180}, 300, 2), sweep({1, 180}, {0, 180}, 300, 2)}),
-         "L-"},
-        {"pushed down and back", joined({sweep({0, 270}, {1, 270}, 300, 2), sweep({1, 270}, {0, 270}, 300, 2)}),
-         "D-"},
+        {"pushed left and back", joined({sweep({0, 180}, {1, 180}, 300, 2), sweep({1, 180}, {0, 180}, 300, 2)}), "L-"},
+        {"pushed down and back", joined({sweep({0, 270}, {1, 270}, 300, 2), sweep({1, 270}, {0, 270}, 300, 2)}), "D-"},
         {"resting near half way", sweep({0.49f, 0}, {0.51f, 0}, 250, 2), "R"},
         {"resting just short of half way", sweep({0.46f, 90}, {0.47f, 90}, 250, 2), ""},
         {"let back to a quarter and resting there",

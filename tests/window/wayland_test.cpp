@@ -57,15 +57,37 @@ std::optional<Box> blocksPicture(const Picture& picture) {
     return Box{blue->x0, blue->y0, x, green->y1};
 }
 
-// Whether the window has the seat's keyboard, as its Wayland log
-// (WAYLAND_DEBUG=client on its standard error) says: Weston gives it a moment
-// after the first picture, and a key typed before then reaches nobody.
-bool hasKeyboard(const std::string& log) {
+// How often the window was given the seat's keyboard, as its Wayland log
+// (WAYLAND_DEBUG=client on its standard error) says.
+int keyboardEnters(const std::string& log) {
+    int enters = 0;
     for (std::size_t at = log.find("wl_keyboard@"); at != std::string::npos; at = log.find("wl_keyboard@", at + 1)) {
         const std::size_t dot = log.find('.', at);
-        if (dot != std::string::npos && log.compare(dot, 7, ".enter(") == 0) return true;
+        if (dot != std::string::npos && log.compare(dot, 7, ".enter(") == 0) ++enters;
     }
-    return false;
+    return enters;
+}
+
+// Whether the window has the seat's keyboard: Weston gives it a moment after
+// the first picture, and a key typed before then reaches nobody.
+bool hasKeyboard(const std::string& log) { return keyboardEnters(log) > 0; }
+
+// The colour of the title bar above the picture, where no text or button is
+// (a few device pixels above the picture, across the left third of its
+// width); nullopt when those pixels are not all of one colour, as the
+// desktop's background behind a missing title bar is not.
+std::optional<Rgb> titleBarColour(const Picture& picture, const Box& below, int scale) {
+    const int y = below.y0 - 4 * scale;
+    if (y < 0) return std::nullopt;
+    const Rgb first = picture.at(below.x0 + 8 * scale, y);
+    for (int x = below.x0 + 8 * scale; x < below.x0 + below.width() / 3; ++x) {
+        if (!(picture.at(x, y) == first)) return std::nullopt;
+    }
+    return first;
+}
+
+std::string colourText(const std::optional<Rgb>& c) {
+    return c ? std::to_string(c->r) + "," + std::to_string(c->g) + "," + std::to_string(c->b) : "none";
 }
 
 std::string sizeText(const std::optional<Box>& box) {
@@ -172,6 +194,50 @@ TEST_P(WestonTest, ThePictureFillsTheWindowSharpAndFullScreenTheOutput) {
     window_->signal(SIGTERM);
     EXPECT_EQ(window_->wait(5000ms), 0);
     EXPECT_EQ(readFile(errors_).find("glt-window:"), std::string::npos);
+}
+
+// The title bar (libdecor's, drawn beside the window's own surface and shown
+// as the window presents) follows the focus: another client opened takes it
+// and the title bar turns to its inactive colour; that client closed, the
+// window has the keys again and its title bar is there in the colour it had
+// when the window first had them. The window used to present only when its
+// picture changed: the title bar stayed active, then was gone.
+TEST_P(WestonTest, TheTitleBarFollowsTheFocusWhenAnotherClientComesAndGoes) {
+    if (findProgram("weston-terminal").empty()) GTEST_SKIP() << "needs weston-terminal (Weston's demo clients)";
+    startWindow({testProgramPath("window-screen"), "graphics"}, {"WAYLAND_DEBUG=client"});
+    const int s = scale();
+    std::optional<Box> picture;
+    std::optional<Rgb> active;
+    ASSERT_TRUE(waitUntil([&] { return hasKeyboard(readFile(errors_)); }, 20000ms)) << readFile(errors_);
+    ASSERT_TRUE(shows([&](const Picture& p) {
+        picture = blocksPicture(p);
+        active = picture ? titleBarColour(p, *picture, s) : std::nullopt;
+        return picture && picture->width() == 960 * s && active;
+    })) << sizeText(picture);
+
+    EnvironmentChanges environment = weston_->environment();
+    environment.push_back("HOME=" + folder_.path());
+    ProcessSetup setup;
+    setup.arguments = {"weston-terminal"};
+    setup.environment = environment;
+    std::optional<Process> other(startProcess(setup));
+    std::optional<Rgb> inactive;
+    EXPECT_TRUE(shows([&](const Picture& p) {
+        inactive = titleBarColour(p, *picture, s);
+        return inactive && !(*inactive == *active);
+    })) << "active "
+        << colourText(active) << ", with another client " << colourText(inactive);
+
+    other.reset();  // killed
+    std::optional<Rgb> again;
+    EXPECT_TRUE(shows([&](const Picture& p) {
+        again = titleBarColour(p, *picture, s);
+        return again && *again == *active;
+    })) << "active "
+        << colourText(active) << ", after the other client " << colourText(again);
+    EXPECT_GE(keyboardEnters(readFile(errors_)), 2);
+    window_->signal(SIGTERM);
+    EXPECT_EQ(window_->wait(5000ms), 0);
 }
 
 // House 2: keys walk the robber one cell, and the house's floor fills the

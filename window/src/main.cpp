@@ -273,11 +273,14 @@ void takeScreenshot(Session& session, bool blinkOn) {
     sayShown("glt-window", notice);
 }
 
-// Window events that may leave the window's contents lost or resized.
-bool uncoversOrResizes(Uint8 event) {
+// Window events that may leave the window's contents lost or resized, or
+// its decorations to be drawn anew (the focus).
+bool asksForARedraw(Uint8 event) {
     switch (event) {
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_MAXIMIZED:
@@ -307,7 +310,7 @@ void handleEvent(Session& session, const SDL_Event& event, bool blinkOn) {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) session.quit = true;
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) keepWithinLimit(session.view);
-            if (uncoversOrResizes(event.window.event)) redrawAll(session.view);
+            if (asksForARedraw(event.window.event)) redrawShown(session.view);
             break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET: dropTextures(session.view); break;
