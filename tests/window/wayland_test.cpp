@@ -3,9 +3,12 @@
 // Weston's seat and screenshots of its output. And the choice between X11
 // and Wayland when both are there.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -331,6 +334,57 @@ INSTANTIATE_TEST_SUITE_P(WindowOnWeston, WestonTest, ::testing::Values(1, 2),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "Scale" + std::to_string(info.param);
                          });
+
+// The latest change below a folder (its own or a file's in it); none when
+// there is no such folder.
+std::optional<std::filesystem::file_time_type> latestChange(const std::filesystem::path& folder) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) return std::nullopt;
+    auto latest = std::filesystem::last_write_time(folder, error);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error))
+        latest = std::max(latest, entry.last_write_time(error));
+    return latest;
+}
+
+// The tests write nothing into the home of the user who runs them: ctest
+// gives each a cache folder of the build's own and turns Mesa's shader cache
+// off (Mesa finds that cache from the user's entry in the password file, not
+// from HOME). The window on Weston has Mesa compile shaders (SDL draws its
+// surface through OpenGL ES there): none of them is kept, in that folder or
+// in the user's own.
+TEST(WindowOnWestonHome, TheWindowKeepsNoShadersInTheBuildsCacheOrTheUsersHome) {
+    const std::string missing = NestedWeston::missing();
+    if (!missing.empty()) GTEST_SKIP() << "needs " << missing << " (scripts/packages.sh installs them)";
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    ASSERT_NE(cache, nullptr) << "a test without a cache folder of its own";
+    EXPECT_EQ(std::string(cache), GLT_TEST_CACHE);
+    const passwd* user = getpwuid(getuid());
+    ASSERT_NE(user, nullptr);
+    const std::filesystem::path usersShaders = std::filesystem::path(user->pw_dir) / ".cache/mesa_shader_cache";
+    const auto usersBefore = latestChange(usersShaders);
+
+    NestedWeston weston(1);
+    ASSERT_TRUE(weston.error().empty()) << weston.error();
+    setenv("DISPLAY", weston.xDisplay().c_str(), 1);
+    TempFolder folder;
+    EnvironmentChanges environment = weston.environment();
+    environment.insert(environment.end(), {"SDL_VIDEODRIVER", "HOME=" + folder.path(), "XDG_CONFIG_HOME"});
+    ProcessSetup setup =
+        windowSetup({programPath("glt-window"), testProgramPath("window-screen"), "graphics"}, environment);
+    setup.errorFile = folder.file("err");
+    Process window = startProcess(setup);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const auto p = screenshot(weston.outputWindow(), folder.file("shot.png"));
+            return p && blocksPicture(*p);
+        },
+        20000ms))
+        << readFile(folder.file("err"));
+    window.signal(SIGTERM);
+    EXPECT_EQ(window.wait(5000ms), 0);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(cache) / "mesa_shader_cache"));
+    EXPECT_TRUE(latestChange(usersShaders) == usersBefore) << usersShaders;
+}
 
 // Which of X11 and Wayland the window takes, as its trace says, on an X
 // server and a Wayland compositor that are both there.
