@@ -89,13 +89,15 @@ Status startWakers(Wakers& wakers, ConsoleMemory& console, int endDescriptor) {
     wakers.changedEvent = first;
     wakers.endedEvent = first + 1;
     wakers.signalEvent = first + 2;
-    using Watch = void (*)(Wakers&);
-    for (auto [thread, watch] : {std::pair<HostThread*, Watch>{&wakers.changes, watchChanges},
-                                 std::pair<HostThread*, Watch>{&wakers.end, watchEnd}}) {
-        auto started = startHostThread([&wakers, watch] { watch(wakers); });
-        if (!started) return Failure{"cannot start the window's watch of the console: " + started.error()};
-        *thread = std::move(*started);
-    }
+    const auto cannotStart = [](const std::string& why) {
+        return Failure{"cannot start the window's watch of the console: " + why};
+    };
+    auto changes = startHostThread([&wakers] { watchChanges(wakers); });
+    if (!changes) return cannotStart(changes.error());
+    wakers.changes = std::move(*changes);
+    auto end = startHostThread([&wakers] { watchEnd(wakers); });
+    if (!end) return cannotStart(end.error());
+    wakers.end = std::move(*end);
     return Done{};
 }
 
