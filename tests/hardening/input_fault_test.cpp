@@ -104,40 +104,65 @@ TEST(InputFaults, TenThousandKeysArriveInOrder) {
     EXPECT_TRUE(run.out == expected);
 }
 
-// Every message that quotes an argument, a program's name, a path or a
-// variable shows the bytes a terminal would act on as \xNN: one line, and
-// nothing of it reaches the terminal as an escape sequence.
-TEST(InputFaults, OutsideTextInAMessageIsShownEscaped) {
-    const TempFolder folder;
-    const std::string red = "\x1b[31m";
-    const std::string shownRed = "\\x1b[31m";
-    // A folder named with the escape: a program in it that cannot run, one
-    // that never ends, and the command beside a window that cannot start.
-    const std::string odd = folder.file("odd" + red);
-    std::filesystem::create_directories(odd);
-    writeFile(odd + "/PROG", "not a program");
-    writeProgram(odd + "/deaf", "#!/bin/sh\nexec sleep 30\n");
-    std::filesystem::copy_file(programPath("glimmerthief"), odd + "/glimmerthief");
-    writeProgram(odd + "/glt-window", "no program either");
-    const std::string shownOdd = folder.file("odd" + shownRed);
+// Terminal escapes in what a message may quote: red text, and a folder
+// named with it holding a program that cannot run, one that never ends,
+// and the command beside a window that cannot start.
+const std::string red = "\x1b[31m";
+const std::string shownRed = "\\x1b[31m";
 
-    struct Case {
-        const char* what;
-        std::vector<std::string> arguments;
-        EnvironmentChanges environment;
-        int status;
-        std::string said;  // a part of the one line, as shown
-        bool needsDisplay = false;
-        int stopAfterMs = 0;  // sends SIGTERM once the program runs this long
-    };
-    const std::vector<std::string> window{programPath("glt-window")};
+struct OddFolder {
+    TempFolder folder;
+    std::string path = folder.file("odd" + red);
+    std::string shown = folder.file("odd" + shownRed);
+    OddFolder() {
+        std::filesystem::create_directories(path);
+        writeFile(path + "/PROG", "not a program");
+        writeProgram(path + "/deaf", "#!/bin/sh\nexec sleep 30\n");
+        std::filesystem::copy_file(programPath("glimmerthief"), path + "/glimmerthief");
+        writeProgram(path + "/glt-window", "no program either");
+    }
+};
+
+struct EscapeCase {
+    const char* what;
+    std::vector<std::string> arguments;
+    EnvironmentChanges environment;
+    int status;
+    std::string said;     // a part of the one line, as shown
+    int stopAfterMs = 0;  // sends SIGTERM once the program runs this long
+};
+
+// The program says the one line with the escapes shown as \xNN, and nothing
+// of it reaches the terminal as an escape sequence.
+void expectShownEscaped(const EscapeCase& c, const std::string& display = "") {
+    SCOPED_TRACE(c.what);
+    ProcessSetup setup;
+    setup.arguments = c.arguments;
+    setup.environment = chainEnvironment(uniqueMark(), c.environment);
+    setup.environment.insert(setup.environment.end(),
+                             {display.empty() ? "DISPLAY" : "DISPLAY=" + display, "WAYLAND_DISPLAY", "GLT_DISPLAY"});
+    Process program = startProcess(setup);
+    if (c.stopAfterMs > 0) {
+        ASSERT_NE(program.child(), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.stopAfterMs));
+        program.signal(SIGTERM);
+    }
+    const ProcessOutcome run = program.finish(std::chrono::seconds(20));
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_TRUE(std::none_of(run.err.begin(), run.err.end(), [](char b) {
+        return (static_cast<unsigned char>(b) < 0x20 && b != '\n') || b == 0x7f;
+    })) << run.err;
+}
+
+// Every message that quotes an argument, a program's name, a path or a
+// variable shows the bytes a terminal would act on as \xNN.
+TEST(InputFaults, OutsideTextInAMessageIsShownEscaped) {
+    const OddFolder odd;
     const std::string console = programPath("glt-console");
-    const Case cases[] = {
-        {"an option of the window",
-         {window[0], "--\x1b]0;PWNED\x07", "X"},
-         {},
-         2,
-         "glt-window: unknown option --\\x1b]0;PWNED\\x07. usage"},
+    const std::string interpreter = programPath("COMMAND.COM");
+    std::vector<EscapeCase> cases = {
         {"the driver's timeout",
          {console, "--timeout", red, "X"},
          {},
@@ -146,65 +171,60 @@ TEST(InputFaults, OutsideTextInAMessageIsShownEscaped) {
         {"an option of the driver", {console, "--" + red, "X"}, {}, 2, "unknown option --" + shownRed + "."},
         {"a key's name", {console, "X", "keys:{" + red + "}"}, {}, 2, "unknown key {" + shownRed + "}."},
         {"a step", {console, "X", red}, {}, 2, "unknown step " + shownRed + "."},
-        {"the driver's input", {console, "--stdin", odd + "/none", "X"}, {}, 2, "cannot read " + shownOdd + "/none"},
-        {"the driver's program", {console, odd + "/none", "exit"}, {}, 127, "cannot start " + shownOdd + "/none"},
+        {"the driver's input", {console, "--stdin", odd.path + "/none", "X"}, {}, 2, "cannot read " + odd.shown},
+        {"the driver's program", {console, odd.path + "/none", "exit"}, {}, 127, "cannot start " + odd.shown},
         {"the driver's saved screen",
-         {console, "--graphics", programPath("GLT2"), "idle", "dump:" + odd + "/none/screen", "close"},
+         {console, "--graphics", programPath("GLT2"), "idle", "dump:" + odd.path + "/none/screen", "close"},
          {},
          1,
-         "cannot write " + shownOdd + "/none/screen"},
-        {"the interpreter's command", {programPath("COMMAND.COM"), "/C " + red}, {}, 1, shownRed},
-        {"the interpreter's argument text", {programPath("COMMAND.COM"), red}, {}, 1, shownRed},
+         "cannot write " + odd.shown + "/none/screen"},
+        {"the interpreter's command", {interpreter, "/C " + red}, {}, 1, "COMMAND.COM: " + shownRed},
+        {"the interpreter's argument text", {interpreter, red}, {}, 1, shownRed},
         {"a program on PATH that cannot start",
-         {programPath("COMMAND.COM"), "/C PROG"},
-         {"PATH=" + odd},
+         {interpreter, "/C PROG"},
+         {"PATH=" + odd.path},
          1,
-         shownOdd + "/PROG: cannot start"},
+         odd.shown + "/PROG: cannot start"},
         {"the console's variable",
          {programPath("GLT2")},
          {"GLT_CONSOLE=" + red},
          1,
          "GLT2: GLT_CONSOLE=" + shownRed + " names no console"},
         {"the command's window",
-         {odd + "/glimmerthief"},
-         {"HOME=" + folder.path(), "XDG_CONFIG_HOME"},
+         {odd.path + "/glimmerthief"},
+         {"HOME=" + odd.folder.path(), "XDG_CONFIG_HOME"},
          1,
-         "glimmerthief: cannot start " + shownOdd + "/glt-window"},
-        {"the window's program", {window[0], odd + "/none"}, {}, 1, "cannot start " + shownOdd + "/none", true},
+         "glimmerthief: cannot start " + odd.shown + "/glt-window"},
+    };
+    if (std::filesystem::exists(programPath("glt-window"))) {
+        cases.push_back({"an option of the window",
+                         {programPath("glt-window"), "--\x1b]0;PWNED\x07", "X"},
+                         {},
+                         2,
+                         "glt-window: unknown option --\\x1b]0;PWNED\\x07. usage"});
+    }
+    for (const EscapeCase& c : cases) expectShownEscaped(c);
+}
+
+// The same for the window once it shows (a test named Window... as the
+// sanitizer's run leaves out the leak check for SDL's libraries).
+TEST(WindowMessages, ShowOutsideTextEscaped) {
+    if (!std::filesystem::exists(programPath("glt-window"))) GTEST_SKIP() << "built without the window";
+    if (findProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed";
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << display.error();
+    const OddFolder odd;
+    const std::string window = programPath("glt-window");
+    const EscapeCase cases[] = {
+        {"the window's program", {window, odd.path + "/none"}, {}, 1, "cannot start " + odd.shown + "/none"},
         {"a program that does not end when the window closes",
-         {window[0], odd + "/deaf"},
+         {window, odd.path + "/deaf"},
          {},
          0,
-         "glt-window: " + shownOdd + "/deaf did not end within a second",
-         true,
+         "glt-window: " + odd.shown + "/deaf did not end within a second",
          300},
     };
-    const bool windowBuilt = std::filesystem::exists(programPath("glt-window"));
-    std::optional<VirtualDisplay> display;
-    if (windowBuilt && !findProgram("Xvfb").empty()) display.emplace();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (c.arguments[0] == window[0] && !windowBuilt) continue;
-        if (c.needsDisplay && !display) continue;
-        ProcessSetup setup;
-        setup.arguments = c.arguments;
-        setup.environment = chainEnvironment(uniqueMark(), c.environment);
-        if (display) setup.environment.push_back("DISPLAY=" + display->name());
-        setup.environment.insert(setup.environment.end(), {"WAYLAND_DISPLAY", "GLT_DISPLAY"});
-        Process program = startProcess(setup);
-        if (c.stopAfterMs > 0) {
-            ASSERT_NE(program.child(), 0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(c.stopAfterMs));
-            program.signal(SIGTERM);
-        }
-        const ProcessOutcome run = program.finish(std::chrono::seconds(20));
-        EXPECT_EQ(run.status, c.status) << run.err;
-        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-        EXPECT_TRUE(std::none_of(run.err.begin(), run.err.end(), [](char b) {
-            return (static_cast<unsigned char>(b) < 0x20 && b != '\n') || b == 0x7f;
-        })) << run.err;
-    }
+    for (const EscapeCase& c : cases) expectShownEscaped(c, display.name());
 }
 
 }  // namespace
