@@ -83,7 +83,8 @@ ChildStart prepareChildStart(std::string_view command) {
     ConsoleMemory& console = programConsole();
     if (state.failedStarts > 0 && state.failedCommand == command) {
         pauseBeforeRetry(console, state.failedStarts);
-        setenv(retryVariable, "1", 1);
+        // Quiet only once a failure of the run said why; clean ends said nothing.
+        if (state.failureSaid) setenv(retryVariable, "1", 1);
     }
     return {console.firstPolls.load(std::memory_order_acquire)};
 }
@@ -94,25 +95,25 @@ void noteChildEnd(std::string_view command, const ChildStart& start, const Child
     ConsoleMemory& console = programConsole();
     // A chain asked to end ends its children wherever they are.
     if (shutdownRequested(console)) return;
-    if (console.firstPolls.load(std::memory_order_acquire) != start.firstPolls) {
-        state.quickEnds = 0;
-        state.failedStarts = 0;
-        return;
-    }
-    if (state.quickEnds == 0 || state.failedCommand != command) {
+    const bool polled = console.firstPolls.load(std::memory_order_acquire) != start.firstPolls;
+    if (polled || state.quickEnds == 0 || state.failedCommand != command) {
         state.failedCommand = std::string(command);
         state.quickEnds = 0;
         state.failedStarts = 0;
+        state.failureSaid = false;
     }
+    if (polled) return;
     ++state.quickEnds;
     const bool failed = end.status != 0 || end.signal != 0;
     // One clean end before any poll is a program with nothing to ask; the
     // second in a row is a loop, paced as a failure is.
     if (!failed && state.quickEnds == 1) return;
-    // A program ended by a signal said nothing itself.
-    if (state.failedStarts == 0 && end.signal != 0)
+    // The first failure of the run says why (a program ended by a signal
+    // said nothing itself); the retries after it keep quiet.
+    if (failed && !state.failureSaid && end.signal != 0)
         sayOnStandardError(std::string(command) + " was ended by signal " + std::to_string(end.signal) +
                            " before it read a key");
+    state.failureSaid = state.failureSaid || failed;
     ++state.failedStarts;
     console.failedProgram.store(packName(programOf(command)), std::memory_order_relaxed);
     console.failedStarts.store(state.failedStarts, std::memory_order_release);

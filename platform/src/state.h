@@ -46,10 +46,12 @@ struct ProgramState {
     bool polled = false;
     bool quietFailure = false;
     // The command whose last starts ended before their first poll, how many
-    // of them in a row, and how many of those count as failed (see noteChildEnd).
+    // of them in a row, how many of those count as failed (see noteChildEnd),
+    // and whether one of them failed and so said why.
     std::string failedCommand;
     std::uint32_t quickEnds = 0;
     std::uint32_t failedStarts = 0;
+    bool failureSaid = false;
 };
 
 ProgramState& programState();

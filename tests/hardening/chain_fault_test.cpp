@@ -232,6 +232,36 @@ TEST(ChainFaults, StartsThatEndAtOnceWithStatusZeroArePaced) {
     }
 }
 
+// Clean quick ends say nothing, so the failure that follows them still says
+// why, once: an interpreter that ends at once twice, then runs the real one,
+// which finds no level 3. (The retries' quiet mark, set from the first
+// paced start on, used to silence it for good.)
+TEST(ChainFaults, AFailureAfterCleanQuickEndsIsStillSaidOnce) {
+    const TempFolder folder;
+    const std::string mark = uniqueMark();
+    const std::string starts = folder.file("starts");
+    std::filesystem::copy_file(programPath("GLT2"), folder.file("GLT2"));
+    std::filesystem::copy_file(programPath("COMMAND.COM"), folder.file("COMMAND.COM"));
+    writeProgram(folder.file("interpreter"), "#!/bin/sh\necho >>'" + starts + "'\n[ $(wc -l <'" + starts +
+                                                 "') -le 2 ] && exit 0\nexec '" + folder.file("COMMAND.COM") +
+                                                 "' \"$@\"\n");
+    HostConsole console = freshConsole(DisplayMode::Graphics);
+    ConsoleMemory& memory = console.memory();
+    ProcessSetup setup;
+    setup.arguments = {folder.file("GLT2")};
+    setup.environment = chainEnvironment(mark, {"COMSPEC=" + folder.file("interpreter"), "PATH=/usr/bin:/bin"});
+    Process level = startOnConsole(console, setup);
+    typeEach(memory, winningWalk(level2));
+    // Two clean ends, then failures: the third and the fourth start.
+    EXPECT_TRUE(waitUntil([&] { return readLines(starts).size() >= 4; }, 10s));
+    const std::string said = level.errors();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_TRUE(said.starts_with("COMMAND.COM: ")) << said;
+    requestShutdown(memory);
+    EXPECT_EQ(level.wait(5s), 0) << level.errors();
+    EXPECT_EQ(leftovers(mark), std::vector<std::string>{});
+}
+
 struct Sample {
     Clock::time_point at;
     pid_t level2 = 0;
