@@ -1,11 +1,8 @@
 #include "platform/shown_text.h"
 
-#include <unistd.h>
-
 #include <array>
+#include <cstdio>
 #include <vector>
-
-#include "platform/descriptors.h"
 
 namespace {
 
@@ -99,7 +96,8 @@ std::string shownText(std::string_view text) {
 }
 
 void sayShown(std::string_view program, std::string_view message) {
-    writeAll(STDERR_FILENO, std::string(program) + ": " + shownText(message) + "\n");
+    // Standard error is unbuffered: the line goes out in one write.
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(), shownText(message).c_str());
 }
 
 std::string shortenedText(std::string_view text, std::size_t longest) {
