@@ -4,10 +4,10 @@
 #include <charconv>
 #include <vector>
 
-#include "host/shown_text.h"
 #include "host/typing.h"
 #include "launcher/settings.h"
 #include "levels/level_table.h"
+#include "platform/shown_text.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "host/player_files.h"
-#include "host/shown_text.h"
+#include "platform/shown_text.h"
 
 namespace {
 

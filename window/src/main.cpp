@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,10 +24,10 @@
 #include "host/console_owner.h"
 #include "host/options.h"
 #include "host/programs.h"
-#include "host/shown_text.h"
 #include "host/typing.h"
 #include "platform/descriptors.h"
 #include "platform/result.h"
+#include "platform/shown_text.h"
 #include "window/gamepad.h"
 #include "window/screenshot.h"
 #include "window/trace.h"
@@ -181,14 +182,14 @@ StartStatus openDisplay(Session& session, const Request& request) {
 // and killed after the grace; one line when they had to be.
 void endTheChain(Session& session) {
     if (endChain(*session.console, *session.child, shutdownGrace).killed)
-        std::fprintf(stderr, "glt-window: %s did not end within a second and was killed\n", session.program.c_str());
+        sayShown("glt-window", session.program + " did not end within a second and was killed");
 }
 
 // The window is gone or the display refused it: the chain ends in order, as
 // when the window is closed, and the window says why and ends with status 1.
 // Nothing more is asked of the display.
 [[noreturn]] void endAfterDisplayTrouble(Session& session, const std::string& why) {
-    std::fprintf(stderr, "glt-window: %s; every program of the game is ended\n", why.c_str());
+    sayShown("glt-window", why + "; every program of the game is ended");
     endTheChain(session);
     std::exit(1);
 }
@@ -228,18 +229,16 @@ StartStatus start(Session& session, const Request& request) {
 
 // One line on standard error; status 1.
 int sayWhyNotStarted(const StartFailure& failure) {
-    const char* message = failure.message.c_str();
+    const std::string& message = failure.message;
+    constexpr std::string_view headless = "; set GLT_DISPLAY=none to play headless";
     switch (failure.cause) {
         case StartTrouble::NoDisplay:
-            std::fprintf(stderr,
-                         "glt-window: no display to open a window on (%s); set GLT_DISPLAY=none to play headless\n",
-                         message);
+            sayShown("glt-window", "no display to open a window on (" + message + ")" + std::string(headless));
             break;
         case StartTrouble::CannotDraw:
-            std::fprintf(stderr, "glt-window: cannot draw in the window (%s); set GLT_DISPLAY=none to play headless\n",
-                         message);
+            sayShown("glt-window", "cannot draw in the window (" + message + ")" + std::string(headless));
             break;
-        case StartTrouble::Other: std::fprintf(stderr, "glt-window: %s\n", message); break;
+        case StartTrouble::Other: sayShown("glt-window", message); break;
     }
     return 1;
 }
@@ -269,17 +268,20 @@ void showNotice(Session& session, const std::string& text) {
 
 void takeScreenshot(Session& session, bool blinkOn) {
     const Screenshot shot = saveScreenshot(*session.console, blinkOn);
-    if (!shot.folderProblem.empty()) std::fprintf(stderr, "glt-window: %s\n", shot.folderProblem.c_str());
+    if (!shot.folderProblem.empty()) sayShown("glt-window", shot.folderProblem);
     const std::string notice = shot.file ? "screenshot saved to " + *shot.file : "no screenshot: " + shot.file.error();
     showNotice(session, shortenedText(notice, noticeLongest));
-    std::fprintf(stderr, "glt-window: %s\n", shownText(notice).c_str());
+    sayShown("glt-window", notice);
 }
 
-// Window events that may leave the window's contents lost or resized.
-bool uncoversOrResizes(Uint8 event) {
+// Window events that may leave the window's contents lost or resized, or
+// its decorations to be drawn anew (the focus).
+bool asksForARedraw(Uint8 event) {
     switch (event) {
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_MAXIMIZED:
@@ -317,7 +319,7 @@ void handleEvent(Session& session, const SDL_Event& event, bool blinkOn) {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) session.quit = true;
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) keepWithinLimit(session.view);
-            if (uncoversOrResizes(event.window.event)) redrawAll(session.view);
+            if (asksForARedraw(event.window.event)) redrawShown(session.view);
             break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET: dropTextures(session.view); break;
@@ -429,12 +431,20 @@ int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
     const Result<Request> request = parseArguments(argc, argv);
     if (!request) {
-        std::fprintf(stderr, "%s\n", request.error().c_str());
+        const std::string line = shownText(request.error()) + "\n";
+        writeAll(STDERR_FILENO, line);
         return 2;
     }
     Session session;
-    const StartStatus started = start(session, *request);
-    const int status = started ? run(session) : sayWhyNotStarted(started.failure());
+    int status = 1;
+    try {
+        const StartStatus started = start(session, *request);
+        status = started ? run(session) : sayWhyNotStarted(started.failure());
+    } catch (const std::bad_alloc&) {
+        // A small address space (ulimit -v) that SDL and the display's libraries leave no room in.
+        sayShown("glt-window", "out of memory; every program of the game is ended");
+        if (session.child) endTheChain(session);
+    }
     end(session);
     return status;
 }

@@ -223,13 +223,11 @@ Result<Done, ViewFailure> openView(View& view, const char* title, bool fullScree
     return openRenderer(view);
 }
 
-std::optional<FrameCost> drawView(View& view, const ConsoleMemory& console, bool blinkOn) {
-    FrameCost cost;
-    const auto start = Clock::now();
-    const FrameSize size = renderFrame(console, blinkOn, view.screen);
-    const auto converted = Clock::now();
-    cost.convert = nanoseconds(converted - start);
+namespace {
 
+// Draws the frame of that size in view.screen: what changed of it since the
+// last draw, or all of it; then it is the frame shown.
+std::optional<FrameCost> drawScreen(View& view, FrameSize size, FrameCost cost, Clock::time_point converted) {
     int width = 0;
     int height = 0;
     if (!outputSize(view, width, height)) return std::nullopt;
@@ -265,7 +263,24 @@ std::optional<FrameCost> drawView(View& view, const ConsoleMemory& console, bool
     return cost;
 }
 
-void redrawAll(View& view) { view.everything = true; }
+}  // namespace
+
+std::optional<FrameCost> drawView(View& view, const ConsoleMemory& console, bool blinkOn) {
+    FrameCost cost;
+    const auto start = Clock::now();
+    const FrameSize size = renderFrame(console, blinkOn, view.screen);
+    const auto converted = Clock::now();
+    cost.convert = nanoseconds(converted - start);
+    return drawScreen(view, size, cost, converted);
+}
+
+void redrawShown(View& view) {
+    view.everything = true;
+    // Black or nothing shown yet: the next draw makes the frame.
+    if (view.shownSize.width == 0) return;
+    std::copy(view.shown.begin(), view.shown.end(), view.screen.begin());
+    drawScreen(view, view.shownSize, {}, Clock::now());
+}
 
 void dropTextures(View& view) {
     destroy(view.texture);

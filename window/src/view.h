@@ -47,8 +47,12 @@ Result<Done, ViewFailure> openView(View& view, const char* title, bool fullScree
 // Draws what changed of the console's screen since the last draw and
 // presents it, and says what each step took; nothing when nothing changed.
 std::optional<FrameCost> drawView(View& view, const ConsoleMemory& console, bool blinkOn);
-// The window was uncovered, resized or reset: the next draw draws all of it.
-void redrawAll(View& view);
+// The window was shown, uncovered, resized, moved to another output, or
+// gained or lost the focus: it is drawn whole at once, from the frame shown
+// last (not a new one from the console), and presented, so that what the
+// compositor draws around it (libdecor's title bar on Wayland, which shows
+// the new state only once the window presents again) follows too.
+void redrawShown(View& view);
 // The renderer lost its textures (a device reset): they are made afresh.
 void dropTextures(View& view);
 // A window made larger than the drawing limit (by another program, say) is
