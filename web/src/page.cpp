@@ -189,8 +189,8 @@ EMSCRIPTEN_KEEPALIVE void gltControlUp(int control) {
 // its axes as thousandths (-1000 to 1000, left and up negative) and the
 // control it held (-1 for none) in, the control it holds now out.
 EMSCRIPTEN_KEEPALIVE int gltStick(int x, int y, int held) {
-    return pageControlOf(stickDirection(static_cast<float>(x) / 1000.0f, static_cast<float>(y) / 1000.0f,
-                                        padControlOf(held)));
+    return pageControlOf(
+        stickDirection(static_cast<float>(x) / 1000.0f, static_cast<float>(y) / 1000.0f, padControlOf(held)));
 }
 
 // The milliseconds until the key feed has something to do (a held control
