@@ -115,7 +115,7 @@ test('by touch alone: the credits left, a walk by swipes, house 1 won, and Esc',
   const {win} = routes();
   runNative([program('GLT1'), 'keys: ', 'idle', 'keys:ddd', 'idle', `png:${shared.folder.file('moved.png')}`, 'close']);
   const tab = await shared.session.open('', 'index.html', phone);
-  await tab.waitForFunction(() => document.getElementById('screen').width === 640 && window.glimmerthief.idle());
+  await tab.waitForFunction(() => window.glimmerthief.frame.width === 640 && window.glimmerthief.idle());
   await tapButton(tab, 'Space');
   await tab.waitForFunction(() => document.title === 'Glimmerthief - house 1');
   await idle(tab);

@@ -58,8 +58,11 @@ const recorder = '<script>(function () { var lines = window.__consoleLines = [];
 // A proxy in front of a server of the tests: every HTML page gets the recorder.
 function recordingProxy(target) {
   const server = createServer((request, response) => {
+    // Plain bodies only: the recorder goes into the page's text.
+    const headers = {...request.headers};
+    delete headers['accept-encoding'];
     const forward = httpRequest({host: '127.0.0.1', port: target, path: request.url, method: request.method,
-                                 headers: request.headers}, (answer) => {
+                                 headers}, (answer) => {
       if (!/text\/html/.test(answer.headers['content-type'] || '')) {
         response.writeHead(answer.statusCode, answer.headers);
         answer.pipe(response);
