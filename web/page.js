@@ -333,7 +333,8 @@
   const controlFocused = (event) => event.target instanceof Element &&
                                     event.target.closest('button, input, summary, a') !== null;
 
-  // ---- Full screen, by Alt+Enter or the button, where the browser has it.
+  // ---- Full screen, by Alt+Enter or the button, where the browser has it
+  // (the page's head shows the button only there).
   function toggleFullScreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen();
@@ -341,7 +342,6 @@
       document.documentElement.requestFullscreen().catch(() => {});
     }
   }
-  fullScreenButton.hidden = !(document.fullscreenEnabled && root.requestFullscreen);
   fullScreenButton.addEventListener('click', toggleFullScreen);
   document.addEventListener('fullscreenchange', () => {
     fullScreenButton.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';

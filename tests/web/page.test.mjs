@@ -231,7 +231,7 @@ test('the Settings button opens the settings over the page; Apply and restart st
 test('a full-screen button where the browser has full screen', async () => {
   const tab = await shared.session.open('?start=GLT2');
   await idle(tab);
-  assert.equal(await tab.$eval('#fullscreen', (button) => button.hidden), false);
+  assert.notEqual(await tab.$eval('#fullscreen', (button) => getComputedStyle(button).display), 'none');
   await tab.click('#fullscreen');
   await tab.waitForFunction(() => document.fullscreenElement === document.documentElement);
   await tab.waitForFunction(() => document.getElementById('fullscreen').textContent === 'Leave full screen');
