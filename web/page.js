@@ -285,6 +285,7 @@
     continueButton.hidden = !offer;
     if (offer) continueButton.textContent = `Continue at house ${offer.house}`;
   }
+  boxes.continue.addEventListener('change', offerToContinue);
   continueButton.addEventListener('click', () => {
     const offer = houseToContinue();
     if (offer) restart(offer.program);

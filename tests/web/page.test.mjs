@@ -228,6 +228,28 @@ test('the Settings button opens the settings over the page; Apply and restart st
   await tab.evaluate(() => localStorage.clear());
 });
 
+test('after a reload the title offers to continue at the house last reached, unless a setting says not to', async () => {
+  const tab = await shared.session.open('?start=GLT3');
+  await tab.waitForFunction(() => document.title === 'Glimmerthief - house 3');
+  await idle(tab);
+  const title = await shared.session.open();
+  await title.waitForFunction(() => !document.getElementById('continue').hidden);
+  assert.equal(await title.$eval('#continue', (button) => button.textContent), 'Continue at house 3');
+  await title.click('#continue');
+  await title.waitForFunction(() => document.title === 'Glimmerthief - house 3');
+  await idle(title);
+  assert.equal(await title.$eval('#continue', (button) => button.hidden), true);
+
+  await title.click('#open-settings');
+  await title.click('#setting-continue');
+  await title.click('#close-settings');
+  await title.reload();
+  await title.waitForFunction(() => window.glimmerthief.frames > 0 && window.glimmerthief.running);
+  await title.waitForFunction(() => window.glimmerthief.frame.width === 640 && window.glimmerthief.idle());
+  assert.equal(await title.$eval('#continue', (button) => button.hidden), true);
+  await title.evaluate(() => localStorage.clear());
+});
+
 test('a full-screen button where the browser has full screen', async () => {
   const tab = await shared.session.open('?start=GLT2');
   await idle(tab);
