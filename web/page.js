@@ -668,12 +668,14 @@
       reloading = true;
       location.reload();
     });
-    navigator.serviceWorker.register('sw.js').then((registration) => {
+    // The worker's script itself always from the server, whatever the HTTP cache holds.
+    navigator.serviceWorker.register('sw.js', {updateViaCache: 'none'}).then((registration) => {
+      const watch = (worker) => { if (worker) worker.addEventListener('statechange', () => offer(registration)); };
       offer(registration);
-      registration.addEventListener('updatefound', () => {
-        const installing = registration.installing;
-        if (installing) installing.addEventListener('statechange', () => offer(registration));
-      });
+      watch(registration.installing);
+      registration.addEventListener('updatefound', () => watch(registration.installing));
+      // Not every browser looks for a new build at each visit by itself.
+      if (registration.active) registration.update().catch(() => {});
     }).catch(() => {});
   }
 })();
