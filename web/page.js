@@ -122,7 +122,6 @@
     drawnChanges: -1,      // the console's change count the canvas shows
     shownSince: 0,         // when the screen the canvas shows began to change, as the module told the page
     settings: null,        // the options the last start applied: hold, arrows, keys (by their place)
-    started: null,         // the program the last start began with
     frame,                 // the screen the canvas shows, at the console's own resolution
     changes: () => changes(),
     idle: () => Module._gltIdle() === 1,
@@ -134,7 +133,6 @@
   let blinkTimer = 0;
   let keyWaiting = null;  // the last key-down not yet seen on the canvas
   let changedSince = 0;   // when the screen first changed after the last picture drawn
-  let factor = 1;         // the whole factor the frame is enlarged by
   let ending = null;      // how the last round ended, while it is told: {line, title}
   let house = 0;          // the house being played, 0 for none
   let nextStart = null;   // the program to start once the running chain has ended
@@ -173,7 +171,6 @@
   function paint() {
     if (!page.frames) return;
     const whole = Math.max(1, Math.min(Math.floor(canvas.width / frame.width), Math.floor(canvas.height / frame.height)));
-    factor = whole;
     if (frame.width * whole === canvas.width && frame.height * whole === canvas.height) {
       context.imageSmoothingEnabled = false;
       context.drawImage(frame, 0, 0, canvas.width, canvas.height);
@@ -544,7 +541,6 @@
   async function start(program) {
     const settings = chosenSettings();
     page.settings = settings;
-    page.started = program;
     ending = null;
     keysHelp.textContent = keysHelp.textContent.replace(/^w a s d (or the arrows )?walk/,
                                                         settings.arrows ? 'w a s d or the arrows walk' : 'w a s d walk');
