@@ -329,7 +329,7 @@
   // Space and Enter alone on a focused control (a button, a box of the
   // settings) are that control's.
   const controlFocused = (event) => event.target instanceof Element &&
-                                    event.target.closest('button, input, summary, a') !== null;
+                                    event.target.closest('button, input, a') !== null;
 
   // ---- Full screen, by Alt+Enter or the button, where the browser has it
   // (the page's head shows the button only there).
@@ -349,6 +349,11 @@
   // ---- The settings panel, over the page.
   document.getElementById('open-settings').addEventListener('click', () => settingsPanel.showModal());
   document.getElementById('close-settings').addEventListener('click', () => settingsPanel.close());
+  // Closed, the panel leaves the keys to the game: Space is the game's again,
+  // not the Settings button's.
+  settingsPanel.addEventListener('close', () => {
+    if (document.activeElement instanceof HTMLElement) document.activeElement.blur();
+  });
   document.getElementById('apply').addEventListener('click', () => {
     settingsPanel.close();
     restart(addressProgram);

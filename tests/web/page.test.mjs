@@ -224,6 +224,11 @@ test('the Settings button opens the settings over the page; Apply and restart st
   await tab.waitForFunction(() => !document.getElementById('settings').open && window.glimmerthief.settings.arrows);
   await idle(tab);
   assert.equal(await tab.evaluate(() => document.title), 'Glimmerthief - house 2');
+  // The keys are the game's again: an arrow walks, as the new setting says.
+  const before = await tab.evaluate(() => window.glimmerthief.changes());
+  await tab.keyboard.press('ArrowRight');
+  await idle(tab);
+  assert.notEqual(await tab.evaluate(() => window.glimmerthief.changes()), before);
   assert.deepEqual(await tab.evaluate(() => JSON.parse(localStorage.getItem('glimmerthief-settings'))), {arrows: true});
   await tab.evaluate(() => localStorage.clear());
 });
