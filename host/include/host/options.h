@@ -89,6 +89,8 @@ void setPlayerOptions(ConsoleMemory& console, const PlayerOptions& options);
 // the levels names them), else "Glimmerthief". Plain ASCII, so that it
 // reaches the desktop whatever the locale.
 std::string windowTitleFor(std::string_view program);
+// The same for a house by its number; "Glimmerthief" for 0.
+std::string houseTitle(int house);
 // What a front end says while the innermost program's start of another
 // failed (ConsoleMemory::failedStarts): "GLT2 did not start", and once a
 // start of it failed again, "GLT2 did not start; trying again". Empty while
