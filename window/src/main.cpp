@@ -439,9 +439,9 @@ std::optional<int> followTheEnd(Session& session, const Request& request) {
     return std::nullopt;
 }
 
-// Shows the screen and feeds the keys until the window is closed (status 0),
-// a stop signal comes (0 too), or the program ends and the window with it
-// (its status).
+// Shows the screen and feeds the keys until the window is closed or a stop
+// signal comes (status 0; once the game has ended, the program's status), or
+// the window ends after its program (followTheEnd).
 int run(Session& session, const Request& request) {
     Shown shown{Clock::now()};
     for (;;) {
