@@ -177,6 +177,18 @@ TEST_F(WindowTest, EndsWithTheProgramsExitStatusOrSaysWhyItCannotStartIt) {
     }
 }
 
+// Keys prepared on standard input make the run a script's: the programs end
+// when the keys run out (here at once), and the window with them, as with
+// --close-at-end.
+TEST_F(WindowTest, AScriptedRunEndsWithItsProgramsWithoutTheEndScreen) {
+    ProcessSetup setup = windowSetup({programPath("glt-window"), programPath("GLT2")}, windowEnvironment({}));
+    setup.input = Input::pipe("");
+    setup.outputFile = output_;
+    setup.errorFile = errors_;
+    window_.emplace(startProcess(setup));
+    EXPECT_EQ(window_->wait(5000ms), 0) << readFile(errors_);
+}
+
 }  // namespace
 
 // Without a display the window says how to play headless and starts nothing.

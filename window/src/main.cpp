@@ -418,13 +418,14 @@ void handleEvents(Session& session, const Shown& shown, bool blinkOn) {
 }
 
 // Once the program has ended: the window ends with its status when the
-// player asked for that (--close-at-end); otherwise it shows the end screen
-// until Space plays again or Esc closes the window (with that status). The
-// status to end with, if the window is to end.
+// player asked for that (--close-at-end) or the run is a script's (standard
+// input prepared for the programs, which end when it runs out); otherwise it
+// shows the end screen until Space plays again or Esc closes the window (with
+// that status). The status to end with, if the window is to end.
 std::optional<int> followTheEnd(Session& session, const Request& request) {
     if (session.ended && !session.endings.gameEnd && waitForEnd(*session.child)) {
         const int status = reap(*session.child);
-        if (request.options.closeAtEnd) return status;
+        if (request.options.closeAtEnd || standardInputPrepared()) return status;
         // A fresh feed: a control held as the game ended does not repeat into it.
         session.keys = KeyFeed(*session.console);
         beginGameEnd(session.endings, *session.console, status);
