@@ -110,9 +110,14 @@ Settings, from $XDG_CONFIG_HOME/glimmerthief/settings (else
 ~/.config/glimmerthief/settings), one "name = value" a line, # starts a
 comment; a word on the command line wins over the file:
 )";
+    auto setting = [](const ComfortOption& option) {
+        return "  " + std::string(option.name) + " = " + std::string(option.onValue);
+    };
+    std::size_t column = 0;
+    for (const ComfortOption& option : comfortOptions) column = std::max(column, setting(option).size() + 2);
     for (const ComfortOption& option : comfortOptions) {
-        std::string line = "  " + std::string(option.name) + " = " + std::string(option.onValue);
-        line.resize(std::max<std::size_t>(line.size() + 2, 20), ' ');
+        std::string line = setting(option);
+        line.resize(column, ' ');
         lines += line + "as " + std::string(option.onWord) + " (" + std::string(option.onValue) + " or " +
                  std::string(option.offValue) + ")\n";
     }
