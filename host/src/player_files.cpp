@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "file_start.h"
-#include "host/shown_text.h"
+#include "platform/shown_text.h"
 
 namespace {
 

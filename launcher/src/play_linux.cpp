@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -15,6 +14,7 @@
 
 #include "levels/level_table.h"
 #include "platform/program.h"
+#include "platform/shown_text.h"
 #include "play.h"
 
 namespace {
@@ -45,12 +45,12 @@ void findStandardOutput() {}
 int play(const LaunchOptions& options) {
     auto own = runningProgramFolder();
     if (!own) {
-        std::fprintf(stderr, "glimmerthief: %s\n", own.error().c_str());
+        sayShown("glimmerthief", own.error());
         return 1;
     }
     std::string folder = programFolder(*own);
     if (folder.empty()) {
-        std::fprintf(stderr, "glimmerthief: the game's programs are not installed beside this command\n");
+        sayShown("glimmerthief", "the game's programs are not installed beside this command");
         return 1;
     }
     std::string window = folder + "/" + std::string(windowFile);
@@ -60,6 +60,6 @@ int play(const LaunchOptions& options) {
     for (std::string& word : words) arguments.push_back(word.data());
     arguments.push_back(nullptr);
     execv(window.c_str(), arguments.data());
-    std::fprintf(stderr, "glimmerthief: cannot start %s: %s\n", window.c_str(), std::strerror(errno));
+    sayShown("glimmerthief", "cannot start " + window + ": " + std::strerror(errno));
     return 1;
 }

@@ -22,7 +22,9 @@ std::string settingsFileHelp() {
 
 std::string systemHelp() {
     return R"(How to quit: close the window. That ends every program of the game within a
-second; so does Ctrl-C in the terminal it was started from.
+second; so does Ctrl-C in the terminal it was started from. Once the game has
+ended (house 1 lost or left), the window says how and waits: Space plays again,
+Esc closes it.
 
 Environment:
   DISPLAY, WAYLAND_DISPLAY  the desktop to open the window on (one is needed);

@@ -13,7 +13,9 @@ std::optional<std::string> playerSettingsPath() {
 std::string settingsFileHelp() { return "%APPDATA%\\Glimmerthief\\settings"; }
 
 std::string systemHelp() {
-    return R"(How to quit: close the window (or Alt+F4). That ends the game.
+    return R"(How to quit: close the window (or Alt+F4). That ends the game. Once the game
+has ended (house 1 lost or left), the window says how and waits: Space plays
+again, Esc closes it.
 
 Screenshots go to the Pictures folder.
 )";

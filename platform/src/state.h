@@ -45,9 +45,13 @@ struct ProgramState {
     // first poll is not said.
     bool polled = false;
     bool quietFailure = false;
-    // The command whose last starts failed, and how many of them in a row.
+    // The command whose last starts ended before their first poll, how many
+    // of them in a row, how many of those count as failed (see noteChildEnd),
+    // and whether one of them failed and so said why.
     std::string failedCommand;
+    std::uint32_t quickEnds = 0;
     std::uint32_t failedStarts = 0;
+    bool failureSaid = false;
 };
 
 ProgramState& programState();
@@ -102,7 +106,10 @@ void restartIdleWatch(ProgramState& state);
 // failed start: its own line said why (the retries keep quiet), the console
 // tells the host, and the next start of the same command waits a pause of
 // 0.25 s that doubles with each failure in a row up to 4 s. A child that
-// polled (a level played and lost) is started again at once.
+// ends with status 0 before its first poll counts the same from the second
+// such end in a row on (an interpreter that runs nothing, a program that
+// ends at once: the caller would start it again without end), the first is
+// free. A child that polled (a level played and lost) is started again at once.
 struct ChildStart {
     std::uint32_t firstPolls;  // the console's count when the child started
 };

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host/shown_text.h"
+#include "platform/shown_text.h"
 
 namespace {
 

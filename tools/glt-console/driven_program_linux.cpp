@@ -8,16 +8,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <system_error>
-#include <thread>
-
 #include "driven_program.h"
+#include "host/threads.h"
 #include "platform/descriptors.h"
 
 using namespace std::chrono_literals;
 
 struct StreamCopy {
-    std::thread copier;
+    HostThread copier;
     std::atomic<bool> finishing{false};
 };
 
@@ -85,12 +83,10 @@ Result<int> openInput(const std::string& path) {
 // space or process limit) must say so before anything runs.
 Status startCopier(DrivenStreams& streams, int outputPipe, int errorPipe) {
     streams.reset(new StreamCopy);
-    try {
-        streams->copier = std::thread(copyOutput, outputPipe, errorPipe, std::cref(streams->finishing));
-    } catch (const std::system_error& failure) {
-        return Failure{std::string("cannot start the thread that copies the program's output: ") +
-                       std::strerror(failure.code().value())};
-    }
+    auto copier = startHostThread(
+        [outputPipe, errorPipe, &finishing = streams->finishing] { copyOutput(outputPipe, errorPipe, finishing); });
+    if (!copier) return Failure{"cannot start the thread that copies the program's output: " + copier.error()};
+    streams->copier = std::move(*copier);
     return Done{};
 }
 

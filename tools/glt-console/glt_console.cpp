@@ -4,6 +4,7 @@
 //
 //   glt-console [--graphics] [OPTION...] [--stdin FILE] [--timeout SECONDS]
 //               PROGRAM STEP...
+//   glt-console --help | --version
 //
 // Each OPTION a word of a comfort option that the programs read
 // (host/options.h); its usage line lists them.
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,7 +31,9 @@
 #include "host/options.h"
 #include "host/programs.h"
 #include "host/typing.h"
+#include "platform/descriptors.h"
 #include "platform/keyboard.h"
+#include "platform/shown_text.h"
 #include "screen_capture.h"
 
 namespace {
@@ -217,7 +221,7 @@ Outcome saveScreen(const Run& run, const Step& step) {
     const Status saved =
         step.kind == StepKind::Png ? writeScreenPng(*screen, step.path) : writeScreenDump(*screen, step.path);
     if (saved) return Outcome::Done;
-    std::fprintf(stderr, "glt-console: %s\n", saved.error().c_str());
+    sayShown("glt-console", saved.error());
     return Outcome::Failed;
 }
 
@@ -278,22 +282,21 @@ void finish(Session& session) {
 }
 
 int badArguments(const std::string& problem) {
-    std::fprintf(stderr, "glt-console: %s. %s\n", problem.c_str(), usage().c_str());
+    sayShown("glt-console", problem + ". " + usage());
     return 2;
 }
 
 int failedToStart(Session& session, const StartFailure& failure) {
     finish(session);
     if (failure.cause == StartTrouble::Input) return badArguments(failure.message);
-    std::fprintf(stderr, "glt-console: %s\n", failure.message.c_str());
+    sayShown("glt-console", failure.message);
     return static_cast<int>(failure.cause);
 }
 
 int exitStatus(const Session& session, Outcome outcome, const Options& options) {
     switch (outcome) {
         case Outcome::TimedOut:
-            std::fprintf(stderr, "glt-console: timed out after %s s; every program was ended\n",
-                         options.timeoutText.c_str());
+            sayShown("glt-console", "timed out after " + options.timeoutText + " s; every program was ended");
             return 124;
         case Outcome::Failed: return 1;
         case Outcome::Done: break;
@@ -304,19 +307,24 @@ int exitStatus(const Session& session, Outcome outcome, const Options& options) 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::string_view(argv[1]) == "--help") {
-        std::printf("%s\n", usage().c_str());
-        return 0;
-    }
+    if (argc == 2 && std::string_view(argv[1]) == "--help") return printStandardText("glt-console", usage() + "\n");
+    if (argc == 2 && std::string_view(argv[1]) == "--version")
+        return printStandardText("glt-console", "glt-console " GLT_VERSION "\n");
     const Result<Options> options = parseArguments(argc, argv);
     if (!options) return badArguments(options.error());
     prepareDriverStreams();
 
     Session session;
     session.deadline = Clock::now() + options->timeout;
-    const StartStatus started = start(session, *options);
-    if (!started) return failedToStart(session, started.failure());
-    const Outcome outcome = runSteps(session, options->steps);
-    finish(session);
-    return exitStatus(session, outcome, *options);
+    try {
+        const StartStatus started = start(session, *options);
+        if (!started) return failedToStart(session, started.failure());
+        const Outcome outcome = runSteps(session, options->steps);
+        finish(session);
+        return exitStatus(session, outcome, *options);
+    } catch (const std::bad_alloc&) {
+        sayShown("glt-console", "out of memory; every program was ended");
+        finish(session);
+        return 1;
+    }
 }

@@ -11,6 +11,7 @@
 #include "host/png_file.h"
 #include "host/round_ending.h"
 #include "host/screen_cells.h"
+#include "platform/shown_text.h"
 #include "replace_file.h"
 
 namespace {
@@ -38,7 +39,7 @@ void appendJsonCharacter(std::string& out, unsigned char c) {
 
 Status replaceWithPng(const std::string& path, const PngPicture& picture) {
     const auto bytes = encodePng(picture);
-    if (!bytes) return Failure{"cannot write " + path + ": " + bytes.error()};
+    if (!bytes) return cannotWrite(path, bytes.error());
     return replaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 

@@ -1,6 +1,7 @@
 #include "window/gamepad.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -34,12 +35,12 @@ Gamepad* padOf(Gamepads& gamepads, SDL_JoystickID id) {
 }
 
 void hold(Gamepad& pad, KeyFeed& keys, PadControl control, Clock::time_point now) {
-    if (pad.holding[static_cast<std::size_t>(control)]++ == 0) keys.controlPushed(control, now);
+    if (pad.holding[static_cast<std::size_t>(control)]++ == 0) keys.controlPushed(control, now, pad.id);
 }
 
 void release(Gamepad& pad, KeyFeed& keys, PadControl control) {
     int& count = pad.holding[static_cast<std::size_t>(control)];
-    if (count > 0 && --count == 0) keys.controlReleased(control);
+    if (count > 0 && --count == 0) keys.controlReleased(control, pad.id);
 }
 
 float axisValue(SDL_GameController* controller, SDL_GameControllerAxis axis) {
@@ -71,7 +72,7 @@ void close(Gamepads& gamepads, KeyFeed& keys, SDL_JoystickID id) {
     if (pad == nullptr) return;
     // What it held is let go: a pad pulled out mid-walk walks no further.
     for (std::size_t control = 0; control < pad->holding.size(); ++control) {
-        if (pad->holding[control] > 0) keys.controlReleased(static_cast<PadControl>(control));
+        if (pad->holding[control] > 0) keys.controlReleased(static_cast<PadControl>(control), pad->id);
     }
     SDL_GameControllerClose(pad->controller);
     gamepads.pads.erase(gamepads.pads.begin() + (pad - gamepads.pads.data()));

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "window/gamepad.h"
 
@@ -39,7 +40,9 @@ void startDeviceWatch(Gamepads& gamepads) {
         gamepads.watchDescriptor = gamepads.stopDescriptor = -1;
         return;
     }
-    gamepads.watch = std::thread(watchDevices, std::ref(gamepads));
+    // Without a thread for the watch, too, pads there at the start still work.
+    auto watch = startHostThread([&gamepads] { watchDevices(gamepads); });
+    if (watch) gamepads.watch = std::move(*watch);
 }
 
 void stopDeviceWatch(Gamepads& gamepads) {

@@ -13,6 +13,7 @@
 
 #include "host/icon.h"
 #include "host/png_file.h"
+#include "platform/shown_text.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
     auto bytes = iconBytes(text, size);
     const Status written = bytes ? writeFile(argv[2], *bytes) : Status(Failure{bytes.error()});
     if (!written) {
-        std::fprintf(stderr, "glt-make-icon: %s: %s\n", argv[2], written.error().c_str());
+        sayShown("glt-make-icon", std::string(argv[2]) + ": " + written.error());
         return 1;
     }
     return 0;

@@ -10,10 +10,10 @@
 #include <SDL.h>
 
 #include <atomic>
-#include <thread>
 
 #include "console/console.h"
 #include "host/programs.h"
+#include "host/threads.h"
 #include "platform/result.h"
 
 // Before SDL starts: the requests to stop are caught by the window itself
@@ -34,8 +34,8 @@ struct Wakers {
     std::atomic<bool> changePending{false};
     std::atomic<bool> stopping{false};
     std::atomic<bool> changesWatched{false};
-    std::thread changes;
-    std::thread end;
+    HostThread changes;
+    HostThread end;
 };
 
 Status startWakers(Wakers& wakers, ConsoleMemory& console, const HostedProgram& program);
@@ -47,7 +47,8 @@ void stopWakers(Wakers& wakers);
 
 // The system's part: pushes an event of the wakers' type into SDL's queue;
 // the thread that waits for the program's end (and pushes endedEvent) or a
-// stop request (signalEvent) started, and ended.
+// stop request (signalEvent) started (a failure says why it could not be),
+// and ended.
 void pushWake(Uint32 type);
-void startEndWatch(Wakers& wakers);
+Status startEndWatch(Wakers& wakers);
 void stopEndWatch(Wakers& wakers);

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "wake.h"
 
@@ -66,7 +67,12 @@ Status catchStopRequests() {
 
 bool stopRequested() { return stopSignal != 0; }
 
-void startEndWatch(Wakers& wakers) { wakers.end = std::thread(watchEnd, std::ref(wakers)); }
+Status startEndWatch(Wakers& wakers) {
+    auto end = startHostThread([&wakers] { watchEnd(wakers); });
+    if (!end) return Failure{end.error()};
+    wakers.end = std::move(*end);
+    return Done{};
+}
 
 void stopEndWatch(Wakers& wakers) {
     if (wakers.end.joinable()) {

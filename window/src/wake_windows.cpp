@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <utility>
 
 #include "wake.h"
 
@@ -36,10 +37,14 @@ Status catchStopRequests() {
 
 bool stopRequested() { return stopAsked.load(); }
 
-void startEndWatch(Wakers& wakers) {
+Status startEndWatch(Wakers& wakers) {
     stopEvent.store(wakers.signalEvent);
     endWatchStop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    wakers.end = std::thread(watchEnd, std::ref(wakers));
+    if (endWatchStop == nullptr) return Failure{"no event to end the watch with"};
+    auto end = startHostThread([&wakers] { watchEnd(wakers); });
+    if (!end) return Failure{end.error()};
+    wakers.end = std::move(*end);
+    return Done{};
 }
 
 void stopEndWatch(Wakers& wakers) {

@@ -16,9 +16,9 @@
 #include <array>
 #include <chrono>
 #include <optional>
-#include <thread>
 #include <vector>
 
+#include "host/threads.h"
 #include "host/typing.h"
 
 struct Gamepad {
@@ -38,7 +38,7 @@ struct Gamepads {
     // Linux's watch: inotify on /dev/input, an eventfd that ends it, its thread.
     int watchDescriptor = -1;
     int stopDescriptor = -1;
-    std::thread watch;
+    HostThread watch;
 };
 
 // Starts SDL's game controller support and the watch; without it (no
