@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 
 #include "programs.h"
 #include "screens.h"
@@ -117,6 +118,20 @@ TEST(WindowsChain, TheFinishScreen) {
     EXPECT_TRUE(held.ending->won);
     EXPECT_EQ(held.ending->house, levelCount);
     for (const char* name : {"held", "after"}) EXPECT_EQ(sameScreens(runs.windowsFolder, runs.linuxFolder, name), "");
+}
+
+// Fault meets a run-time error on the graphics screen: its report on
+// standard output keeps its own line ends, and the prompt waits for a key
+// while the driver goes on, until its own time runs out and it ends the chain.
+TEST(WindowsChain, ARunTimeErrorEndsItsProgramNotTheHost) {
+    const ProcessOutcome run =
+        runProcess(underWine(windowsBuildFile("tests/bin/glt-console-test.exe"), {"--timeout", "3", "Fault", "exit"}));
+    EXPECT_EQ(run.status, 124) << run.err;
+    EXPECT_TRUE(std::regex_match(
+        run.out, std::regex("\r\nIllegal function call in module Fault    at address [0-9A-F]{4}:[0-9A-F]{4}\r\n"
+                            "\r\nHit any key to return to system")))
+        << testing::PrintToString(run.out);
+    EXPECT_EQ(run.err, "glt-console: timed out after 3 s; every program was ended\n");
 }
 
 }  // namespace

@@ -66,4 +66,3 @@ Status replaceFile(const std::string& path, std::string_view contents) {
     if (!placed) unlink(temporary.c_str());
     return placed;
 }
-

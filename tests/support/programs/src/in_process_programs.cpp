@@ -1,5 +1,7 @@
-// A test module's page: the game's programs, Fault, a program that meets a
-// run-time error on the graphics screen as a level program would, Echo,
+// The programs of a test's process where the chain is one process (the web
+// page's test page, the Windows driver of the tests): the game's programs,
+// Fault, a program that meets a run-time error on the graphics screen as a
+// level program would, Echo,
 // which writes every key text it polls to standard output until Esc, and
 // Holder, which starts the last level from the graphics screen as the level
 // before it does but then keeps what the last left on the screen until a key.
