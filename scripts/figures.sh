@@ -215,7 +215,13 @@ measure_window() {
     id=$key_window
     sleep 1  # until the window shows
   else
-    id=$(timeout 10 xdotool search --sync --pid "$wpid" | head -1)
+    # The window shown: Wine makes and destroys hidden windows of its own for
+    # the process too, which a search may meet as they go.
+    for _ in $(seq 100); do
+      id=$(xdotool search --onlyvisible --pid "$wpid" 2>/dev/null | head -1) || true
+      [ -n "$id" ] && break
+      sleep 0.1
+    done
   fi
   [ "$size" != - ] && xdotool windowsize --sync "$id" "${size%x*}" "${size#*x}"
   xdotool windowfocus --sync "$id"
@@ -398,6 +404,78 @@ if command -v emcmake >/dev/null || scripts/packages.sh emscripten chromium >/de
   measure_web
 else
   echo "no emscripten: the web page's figures are skipped" >&2
+fi
+
+# ---- The Windows build under Wine (after scripts/windows.sh), in an Xvfb of
+# its own, in one Wine session kept for all its runs (a player's Windows has
+# no Wine to start): glimmerthief.exe's size against the Linux programs it
+# holds, its start to the title on screen against the Linux command's, and
+# its key to photon against a bare SDL window built the same way
+# (glt-bare-window.exe: SDL linked statically, Direct3D through Wine).
+# start_to_title COMMAND...: ms from the start to the frame that first shows
+# the title (the last one before the title's first pause of about a second),
+# from the window's trace, median of 5 runs.
+start_to_title() {
+  python3 - "$work/start-trace" "$@" <<'EOF'
+import os, signal, statistics, subprocess, sys, time
+trace, command = sys.argv[1], sys.argv[2:]
+took = []
+for _ in range(5):
+    open(trace, "w").close()
+    start = time.monotonic_ns()
+    run = subprocess.Popen(command, env=dict(os.environ, GLT_WINDOW_TRACE=trace),
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(4)
+    run.send_signal(signal.SIGTERM)
+    run.wait()
+    frames = [int(line.split()[1]) for line in open(trace) if line.startswith("frame ")]
+    shown = next((a for a, b in zip(frames, frames[1:]) if b - a > 500_000_000), frames[-1] if frames else None)
+    if shown is not None:
+        took.append((shown - start) / 1e6)
+print(statistics.median(took) if took else 0)
+EOF
+}
+stripped_kib() {
+  local total=0 file
+  for file in "$@"; do
+    "$strip" -o "$work/stripped" "$file"
+    total=$((total + $(stat -c %s "$work/stripped")))
+  done
+  awk -v t="$total" 'BEGIN { print t / 1024 }'
+}
+winbuild=$root/build-windows
+if [ -x "$winbuild/bin/glimmerthief.exe" ] && command -v wine >/dev/null && command -v Xvfb >/dev/null; then
+  echo "the Windows build under Wine ($photons keys)..." >&2
+  strip=x86_64-w64-mingw32-strip
+  exe_kib=$(stripped_kib "$winbuild/bin/glimmerthief.exe")
+  strip=strip
+  linux_kib=$(stripped_kib "${programs[@]/#/$bin/}" "$bin/glt-window" "$bin/glimmerthief")
+  row "glimmerthief.exe, stripped: the whole game, SDL and the C++ runtime in it" "$(mib "$exe_kib")" MiB "$(ratio "$exe_kib" "$linux_kib")" "the Linux programs, stripped, linked dynamically $(mib "$linux_kib") MiB" "-" "-" "x86_64-w64-mingw32-strip; strip ${programs[*]} glt-window glimmerthief"
+  zip_kib=$(du -b "$winbuild"/dist/*-win64.zip | awk '{ print $1 / 1024 }')
+  setup_kib=$(du -b "$winbuild"/dist/*-setup.exe | awk '{ print $1 / 1024 }')
+  row "  the zip / the installer" "$(mib "$zip_kib") / $(mib "$setup_kib")" MiB "$(ratio "$setup_kib" "$exe_kib")" "the .exe stripped" "-" "-" "du -b build-windows/dist/*"
+  export WINEPREFIX=$winbuild/wine WINEDEBUG=-all
+  # A session already running (a test's) is kept as it is.
+  wineserver -p || true
+  start_xserver 1280x1024
+  wine_title=$(start_to_title wine "$winbuild/bin/glimmerthief.exe")
+  linux_title=$(start_to_title "$bin/glimmerthief")
+  row "start to the title on screen under Wine, median" "$(fmt "$wine_title" 0)" ms "$(ratio "$wine_title" "$linux_title")" "the Linux command $(fmt "$linux_title" 0) ms" "-" "-" "wine glimmerthief.exe against $bin/glimmerthief, the frame before the title's first pause in the trace, from the start"
+  measure_window - wine "$winbuild/bin/glimmerthief.exe" --house 2 --close-at-end
+  g_med=$p_med g_p99=$p_p99 g_count=$p_count g_kib=$w_kib
+  g_steps="$(fmt "$f_convert") / $(fmt "$f_scale") / $(fmt "$f_present")"
+  measure_window - wine "$winbuild/bench/bin/glt-bare-window.exe" 960 720 direct3d
+  b_med=$p_med b_p99=$p_p99 b_kib=$w_kib
+  stop_xserver
+  wineserver -k
+  unset WINEPREFIX
+  wine_cmd="GLT_WINDOW_TRACE=FILE wine glimmerthief.exe --house 2 on Xvfb; xdotool key --delay 40 d a ...; baseline: wine glt-bare-window.exe 960 720 direct3d, keyed the same way"
+  row "key to photon under Wine, 960x720, median" "$(fmt "$g_med" 2)" ms "$(ratio "$g_med" "$b_med")" "bare SDL window $(fmt "$b_med" 2) ms" "-" "-" "$wine_cmd   # $g_count keys"
+  row "  99th percentile" "$(fmt "$g_p99" 2)" ms "$(ratio "$g_p99" "$b_p99")" "bare SDL window $(fmt "$b_p99" 2) ms" "-" "-" "$wine_cmd"
+  row "  that frame: convert / scale / present, median" "$g_steps" us "-" "-" "-" "-" "the trace's frame lines (ns of each step)"
+  row "glimmerthief.exe under Wine, peak resident" "$(mib "$g_kib")" MiB "$(ratio "$g_kib" "$b_kib")" "bare SDL window $(mib "$b_kib") MiB" "-" "-" "/usr/bin/time -v wine glimmerthief.exe --house 2"
+else
+  echo "no Windows build (scripts/windows.sh) or no Wine: the Windows figures are skipped" >&2
 fi
 
 # ---- The table.
