@@ -14,6 +14,7 @@
 #include <thread>
 #include <utility>
 
+#include "end_wait.h"
 #include "host/programs.h"
 #include "platform/descriptors.h"
 
@@ -119,19 +120,12 @@ bool waitForEnd(const HostedProgram& program, Clock::time_point until) {
 }
 
 bool waitForEnd(int endDescriptor, Clock::time_point until) {
-    for (;;) {
-        const auto now = Clock::now();
-        // A short wait at a time: `until` may be the far end of the clock.
-        const Clock::duration left = until <= now
-                                         ? Clock::duration::zero()
-                                         : std::min<Clock::duration>(until - now, std::chrono::milliseconds(100));
-        const int wait = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+    return waitInSlices(until, [endDescriptor](int milliseconds) -> std::optional<bool> {
         pollfd end{endDescriptor, POLLIN, 0};
-        const int ready = poll(&end, 1, wait);
-        if (ready > 0) return true;
-        if (ready < 0 && errno != EINTR) return false;
-        if (wait == 0 || Clock::now() >= until) return false;
-    }
+        const int ready = poll(&end, 1, milliseconds);
+        if (ready < 0 && errno != EINTR) return std::nullopt;
+        return ready > 0;
+    });
 }
 
 int reap(HostedProgram& program) {

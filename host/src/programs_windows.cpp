@@ -8,10 +8,10 @@
 #include <io.h>
 #include <process.h>
 
-#include <algorithm>
 #include <atomic>
 #include <utility>
 
+#include "end_wait.h"
 #include "host/programs.h"
 #include "interpreter/programs.h"
 #include "platform/in_process.h"
@@ -76,16 +76,9 @@ Result<HostedProgram> startInConsole(const HostConsole& console, const ProgramLa
 
 bool waitForEnd(const HostedProgram& program, Clock::time_point until) {
     if (program.status()) return true;
-    for (;;) {
-        const auto now = Clock::now();
-        // A short wait at a time: `until` may be the far end of the clock.
-        const Clock::duration left = until <= now
-                                         ? Clock::duration::zero()
-                                         : std::min<Clock::duration>(until - now, std::chrono::milliseconds(100));
-        const auto wait = static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
-        if (WaitForSingleObject(program.endHandle(), wait) == WAIT_OBJECT_0) return true;
-        if (wait == 0 || Clock::now() >= until) return false;
-    }
+    return waitInSlices(until, [&program](int milliseconds) -> std::optional<bool> {
+        return WaitForSingleObject(program.endHandle(), static_cast<DWORD>(milliseconds)) == WAIT_OBJECT_0;
+    });
 }
 
 int reap(HostedProgram& program) {

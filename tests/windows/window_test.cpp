@@ -30,19 +30,30 @@ protected:
         prefix_ = std::make_unique<PrivatePrefix>();
     }
 
+    // The game's window as shown now: Wine may make its X window anew (as it
+    // first shows, as it goes full screen), so only a mapped one counts and
+    // it is looked for each time. Empty while there is none.
+    static std::string shownWindow() {
+        const auto found =
+            commandOutput({"xdotool", "search", "--onlyvisible", "--name", "^Glimmerthief( - house [0-9]+)?$"});
+        return found ? found->substr(0, found->find('\n')) : "";
+    }
+
     // The window's picture, or an empty one when it cannot be had.
-    Picture picture(const std::string& window, const std::string& name) {
-        return screenshot(window, folder_.file(name + ".png")).value_or(Picture{});
+    Picture picture(const std::string& name) {
+        return screenshot(shownWindow(), folder_.file(name + ".png")).value_or(Picture{});
     }
 
     // Runs the program under Wine in the test's prefix and X server, and
-    // gives its window: empty when none came.
+    // gives its window once it is shown: empty when none came.
     std::string startGame(const std::string& program, const std::vector<std::string>& arguments = {}) {
         ProcessSetup setup = underWine(program, arguments, prefix_->path());
         setup.outputFile = folder_.file("out");
         setup.errorFile = folder_.file("err");
         game_.emplace(startProcess(setup));
-        return findWindow();
+        std::string shown;
+        waitUntil([&] { return !(shown = shownWindow()).empty(); }, 60s, 50ms);
+        return shown;
     }
 
     static std::optional<std::string> windowTitle(const std::string& window) {
@@ -82,10 +93,10 @@ TEST_F(WindowsWindow, OpensWithTheTitleWalksFillsTheScreenAndEndsWhenClosed) {
     EXPECT_EQ(windowTitle(window), "Glimmerthief\n");
     // The title's "Marrowgate Presents:" in grey (palette 7), then the
     // credits in blue (1) alone, which the space bar leaves.
-    EXPECT_TRUE(waitUntil([&] { return countOf(picture(window, "title"), paletteColour(7)) > 0; }, 30s, 100ms));
+    EXPECT_TRUE(waitUntil([&] { return countOf(picture("title"), paletteColour(7)) > 0; }, 30s, 100ms));
     ASSERT_TRUE(waitUntil(
         [&] {
-            const Picture credits = picture(window, "credits");
+            const Picture credits = picture("credits");
             return countOf(credits, paletteColour(7)) == 0 && countOf(credits, paletteColour(1)) > 0;
         },
         30s, 100ms));
@@ -93,11 +104,11 @@ TEST_F(WindowsWindow, OpensWithTheTitleWalksFillsTheScreenAndEndsWhenClosed) {
     ASSERT_TRUE(titleBecomes(window, "Glimmerthief - house 1"));
 
     // A step right and back shows the board as it was: the keys reach the game.
-    const Picture before = picture(window, "before");
+    const Picture before = picture("before");
     ASSERT_TRUE(pressKeys(window, "d"));
-    EXPECT_TRUE(waitUntil([&] { return picture(window, "moved").rgb != before.rgb; }, 10s, 50ms));
+    EXPECT_TRUE(waitUntil([&] { return picture("moved").rgb != before.rgb; }, 10s, 50ms));
     ASSERT_TRUE(pressKeys(window, "a"));
-    EXPECT_TRUE(waitUntil([&] { return picture(window, "back").rgb == before.rgb; }, 10s, 50ms));
+    EXPECT_TRUE(waitUntil([&] { return picture("back").rgb == before.rgb; }, 10s, 50ms));
 
     ASSERT_TRUE(pressKeys(window, "alt+Return"));
     EXPECT_TRUE(waitUntil(
