@@ -133,7 +133,9 @@
   let blinkTimer = 0;
   let keyWaiting = null;  // the last key-down not yet seen on the canvas
   let changedSince = 0;   // when the screen first changed after the last picture drawn
-  let ending = null;      // how the last round ended, while it is told: {line, title}
+  let ending = null;      // what the line tells, while it does: {line, title, playsAgain}
+  let endingTimer = 0;    // ends a round's ending told for a few seconds
+  let endingsSeen = 0;    // the console's count of endings when the page last looked
   let house = 0;          // the house being played, 0 for none
   let nextStart = null;   // the program to start once the running chain has ended
 
@@ -222,7 +224,10 @@
     const now = performance.now();
     page.frames++;
     paint();
-    if (page.running) noteHouse(Module._gltHouse());
+    if (page.running) {
+      noteHouse(Module._gltHouse());
+      followEndings();
+    }
     showTitleAndLabel();
     page.drawnChanges = shownChanges;
     if (changedSince) page.shownSince = changedSince;
@@ -238,25 +243,50 @@
     scheduleBlink();
   }
 
-  // The tab's title names the house being played, as the window's does, and
-  // how the round ended while the line tells it; the canvas's label says
-  // what the screen shows.
+  // The tab's title names the house being played, as the window's does, or
+  // says what the line tells; the canvas's label says what the screen shows,
+  // and once the game has ended what the line says.
   function showTitleAndLabel() {
-    const named = page.running ? UTF8ToString(Module._gltTitle()) : 'Glimmerthief';
-    const title = ending ? `${named} - ${ending.title}` : named;
+    const title = ending ? ending.title : UTF8ToString(Module._gltTitle());
     if (document.title !== title) document.title = title;
-    const label = page.running ? UTF8ToString(Module._gltScreenLabel())
-                               : 'The game has ended: press Space to play again';
+    const label = page.running ? UTF8ToString(Module._gltScreenLabel()) : ending ? ending.line : 'The screen';
     if (canvas.getAttribute('aria-label') !== label) canvas.setAttribute('aria-label', label);
   }
 
   // ---- How a round ended, told in the line under the picture (beside it on
-  // a phone on its side) and in the tab's title, until the next start.
-  function tellEnding(line, title) {
-    ending = {line, title};
+  // a phone on its side) and in the tab's title: a round's ending for a few
+  // seconds or until the next, the game won until the next ending, the
+  // game's end until the next start. Space plays again while the line says so.
+  function tellEnding(line, title, {forAWhile = false, playsAgain = false} = {}) {
+    clearTimeout(endingTimer);
+    endingTimer = forAWhile ? setTimeout(forgetEnding, Module._gltEndingToldFor()) : 0;
+    ending = {line, title, playsAgain};
     showLine();
     showTitleAndLabel();
   }
+  function forgetEnding() {
+    endingTimer = 0;
+    ending = null;
+    showLine();
+    showTitleAndLabel();
+  }
+  // The words the module made (gltEnding, gltGameEnd), in the line and the title.
+  function tellWhatTheModuleSays(forAWhile) {
+    tellEnding(UTF8ToString(Module._gltToldLine()), UTF8ToString(Module._gltToldTitle()),
+               {forAWhile, playsAgain: Module._gltToldPlaysAgain() === 1});
+  }
+  // A round that ended since the page last looked, told as it comes; the
+  // game won stays told, and Space plays again, until the next ending.
+  function followEndings() {
+    const count = Module._gltEnding(root.classList.contains('touch') ? 1 : 0);
+    if (count === 0 || count === endingsSeen) return;
+    endingsSeen = count;
+    tellWhatTheModuleSays(Module._gltToldPlaysAgain() !== 1);
+  }
+  // Space plays the game again from its start once it has ended, and while
+  // the line says so after the finish screen (the house there does nothing
+  // with Space).
+  const spacePlaysAgain = () => (page.running ? Boolean(ending && ending.playsAgain) : page.exitStatus !== null);
   function showLine() {
     const said = [...(page.running || page.exitStatus !== null ? addressProblems() : [])];
     if (ending) said.push(ending.line);
@@ -372,13 +402,12 @@
     }
     if (browserKeeps(event)) return;
     if ((event.key === ' ' || event.key === 'Enter') && !event.altKey && !event.ctrlKey && controlFocused(event)) return;
-    if (!page.running) {
-      if (event.key === ' ' && page.exitStatus !== null) {
-        event.preventDefault();
-        start(addressProgram);
-      }
+    if (event.key === ' ' && spacePlaysAgain()) {
+      event.preventDefault();
+      restart(addressProgram);
       return;
     }
+    if (!page.running) return;
     event.preventDefault();
     if ((event.code === 'Enter' || event.code === 'NumpadEnter') && event.altKey) {
       if (!event.repeat) toggleFullScreen();
@@ -422,13 +451,14 @@
   }
 
   // A control pushed and let go: 0-3 walk up, left, down, right, 4 is Esc,
-  // 5 the space bar, which also plays again once the game has ended. True
+  // 5 the space bar, which also plays again where the line says so. True
   // when the game took it.
   function pushControl(control) {
-    if (!page.running) {
-      if (control === 5 && page.exitStatus !== null) start(addressProgram);
+    if (control === 5 && spacePlaysAgain()) {
+      restart(addressProgram);
       return false;
     }
+    if (!page.running) return false;
     keyWaiting = {at: performance.now(), changes: changes()};
     Module._gltControlDown(control);
     scheduleTick();
@@ -546,7 +576,9 @@
   async function start(program) {
     const settings = chosenSettings();
     page.settings = settings;
+    clearTimeout(endingTimer);
     ending = null;
+    endingsSeen = 0;
     keysHelp.textContent = keysHelp.textContent.replace(/^w a s d (or the arrows )?walk/,
                                                         settings.arrows ? 'w a s d or the arrows walk' : 'w a s d walk');
     if (!Module._gltNewConsole((settings.hold ? 1 : 0) | (settings.arrows ? 2 : 0) | (settings.keys ? 4 : 0))) {
@@ -581,12 +613,10 @@
       return;
     }
     if (ended === 127) {
-      tellEnding(`There is no program ${quoted(program)} in this page.`, 'no such program');
+      tellEnding(`There is no program ${quoted(program)} in this page.`, 'Glimmerthief - no such program');
     } else {
-      const touch = root.classList.contains('touch');
-      tellEnding(`The game has ended. Press Space to play again${touch ? ' (the Space button)' : ''}.` +
-                 (settings.hold ? '' : ' Hold, in Settings, keeps the message a house ends with.'),
-                 'The game has ended');
+      Module._gltGameEnd(ended, root.classList.contains('touch') ? 1 : 0);
+      tellWhatTheModuleSays(false);
     }
     requestDraw();
   }

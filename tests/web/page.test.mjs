@@ -153,11 +153,11 @@ test('once the game has ended the line and the tab\'s title say so and how to pl
   assert.equal(await statusLine(tab), '');
   await tab.keyboard.press('Escape');
   await tab.waitForFunction(() => window.glimmerthief.exitStatus === 0);
-  await tab.waitForFunction(() => document.title === 'Glimmerthief - The game has ended');
-  assert.equal(await statusLine(tab),
-               'The game has ended. Press Space to play again. Hold, in Settings, keeps the message a house ends with.');
+  await tab.waitForFunction(() => document.title === 'Glimmerthief - The game has ended.');
+  assert.equal(await statusLine(tab), 'The game has ended. Press Space to play again.');
   assert.equal(await tab.$eval('#status', (line) => line.getAttribute('aria-live')), 'polite');
-  assert.match(await tab.$eval('#screen', (screen) => screen.getAttribute('aria-label')), /game has ended/);
+  assert.equal(await tab.$eval('#screen', (screen) => screen.getAttribute('aria-label')),
+               'The game has ended. Press Space to play again.');
   // Space plays again, and the line is empty once more.
   await tab.keyboard.press('Space');
   await tab.waitForFunction(() => window.glimmerthief.running && document.title === 'Glimmerthief');

@@ -30,6 +30,23 @@ async function tapButton(tab, name) {
   await tab.touchscreen.tap(x, y);
 }
 
+// Taps a walk of w a s d on the buttons, each found once (they stay where
+// they are): eight taps at a time as fast as the browser takes them, then
+// waiting until the game has taken them, so that its ring of 16 keys never fills.
+async function tapWalk(tab, walk) {
+  const centres = {};
+  for (const key of new Set(walk)) centres[key] = await centreOf(tab, buttonOf[key]);
+  const protocol = await tab.createCDPSession();
+  for (let from = 0; from < walk.length; from += 8) {
+    const sent = [...walk.slice(from, from + 8)].flatMap((key) => [
+      protocol.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [centres[key]]}),
+      protocol.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []})]);
+    await Promise.all(sent);
+    await idle(tab);
+  }
+  await protocol.detach();
+}
+
 // A swipe across the picture from its centre, in a few quick steps.
 async function swipe(tab, dx, dy) {
   const box = await tab.$eval('#screen', (screen) => screen.getBoundingClientRect().toJSON());
@@ -61,6 +78,9 @@ const layoutOf = (tab) => tab.evaluate(() => {
   };
 });
 
+const insideViewport = (layout, box) => box.width > 0 && box.left >= 0 && box.top >= 0 &&
+                                         box.right <= layout.width + 0.01 && box.bottom <= layout.height + 0.01;
+
 test('upright and on its side, from 320×480 up, the picture as large as the screen allows, 4:3, with every control and the line in view',
      touchOnly, async () => {
   const {chair} = routes();
@@ -73,16 +93,16 @@ test('upright and on its side, from 320×480 up, the picture as large as the scr
     await tapButton(tab, 'Space');
     await tab.waitForFunction(() => document.title === 'Glimmerthief - house 1');
     await idle(tab);
-    for (const key of chair[0]) await tapButton(tab, buttonOf[key]);
+    await tapWalk(tab, chair[0]);
     await tab.waitForFunction(() => window.glimmerthief.exitStatus === 0);
     const layout = await layoutOf(tab);
     assert.deepEqual(layout.canvas, credits.canvas, `${what}: the picture stays where it is`);
     assert.ok(layout.scrollWidth <= layout.width && layout.scrollHeight <= layout.height, `${what}: no scrolling`);
     assert.deepEqual(layout.buttons.map((button) => button.name), [...controlNames, 'Esc', 'Space', 'Settings', 'Full screen']);
-    assert.match(layout.line.text, /^The game has ended\. Press Space to play again \(the Space button\)\./, what);
+    assert.equal(layout.line.text, 'You hit a chair! The dog is up. You run away! Try again! ' +
+                 'Press Space to play again (the Space button).', what);
     for (const box of [layout.canvas, layout.line, ...layout.buttons]) {
-      assert.ok(box.width > 0 && box.left >= 0 && box.top >= 0 && box.right <= layout.width + 0.01 &&
-                box.bottom <= layout.height + 0.01, `${what}: ${box.name || 'the picture'} inside the viewport`);
+      assert.ok(insideViewport(layout, box), `${what}: ${box.name || 'the picture'} inside the viewport`);
     }
     // 4:3 to the device pixel, and as large as the screen allows: its whole
     // width upright, its whole height on its side.
@@ -167,10 +187,12 @@ test('the buttons, taps and swipes type w a s d, Esc and Space; a held button re
   assert.equal(echoed(tab).at(-1), '1B');
 });
 
-test('by touch alone: the credits left, a walk by swipes, house 1 won, and Esc', touchOnly, async () => {
-  const {win} = routes();
+test('by touch alone: the credits left, a walk by swipes, every house won, each ending told, and Space plays again',
+     touchOnly, async () => {
+  const {win, chair} = routes();
   runNative([program('GLT1'), 'keys: ', 'idle', 'keys:ddd', 'idle', `png:${shared.folder.file('moved.png')}`, 'close']);
   const tab = await shared.session.open('', 'index.html', phone);
+  const line = () => tab.$eval('#status', (status) => status.textContent);
   await tab.waitForFunction(() => window.glimmerthief.frame.width === 640 && window.glimmerthief.idle());
   await tapButton(tab, 'Space');
   await tab.waitForFunction(() => document.title === 'Glimmerthief - house 1');
@@ -178,17 +200,51 @@ test('by touch alone: the credits left, a walk by swipes, house 1 won, and Esc',
   for (let i = 0; i < 3; ++i) await swipe(tab, 100, 0);
   await idle(tab);
   assert.equal(await canvasDifferences(tab, shared.folder.file('moved.png')), '');
-  for (let i = 0; i < 3; ++i) await tapButton(tab, 'Walk left');
+  await tapWalk(tab, 'aaa');
   await idle(tab);
-  for (const key of win[0]) await tapButton(tab, buttonOf[key]);
+  await tapWalk(tab, win[0]);
   await tab.waitForFunction(() => document.title === 'Glimmerthief - house 2');
   await idle(tab);
   assert.equal(await tab.$eval('#screen', (screen) => screen.getAttribute('aria-label')), 'House 2, Score: 0');
 
-  // Esc ends house 2, and house 1, on its window, starts it again.
+  // A chair in house 2: house 1, on its window, starts house 2 again at
+  // once, and the line and the title tell the chair for a few seconds.
+  const chairLine = 'You hit a chair! The dog is up. You run away! Try again!';
+  await tapWalk(tab, chair[1]);
+  await tab.waitForFunction((told) => document.title === 'Glimmerthief - house 2 - ' + told, {}, chairLine);
+  await idle(tab);
+  assert.equal(await line(), chairLine);
+  assert.equal(await tab.$eval('#status', (status) => status.getAttribute('aria-live')), 'polite');
+  assert.equal(await tab.$eval('#screen', (screen) => screen.getAttribute('aria-label')), 'House 2, Score: 0');
+  const layout = await layoutOf(tab);
+  assert.ok(insideViewport(layout, layout.line), 'the line inside the viewport');
+  await tab.waitForFunction(() => document.title === 'Glimmerthief - house 2', {timeout: 20000});
+  assert.equal(await line(), '');
+
+  // Esc ends house 2, and house 1 starts it again; no ending to tell.
   await tapButton(tab, 'Esc');
   await idle(tab);
   assert.equal(await tab.evaluate(() => document.title), 'Glimmerthief - house 2');
+  for (let house = 2; house < win.length; ++house) {
+    await tapWalk(tab, win[house - 1]);
+    await tab.waitForFunction((next) => document.title === `Glimmerthief - house ${next}`, {}, house + 1);
+    await idle(tab);
+  }
+
+  // The last house won: its finish screen is covered at once by the house
+  // starting again, and the line says the game was won until Space plays again.
+  await tapWalk(tab, win.at(-1));
+  const last = win.length;
+  await tab.waitForFunction((house) => document.title === `Glimmerthief - house ${house} - You finished the game! ` +
+                                                         'The game is won.', {}, last);
+  await idle(tab);
+  assert.equal(await line(), 'You finished the game! The game is won. Press Space to play again (the Space button).');
+  assert.equal(await tab.$eval('#screen', (screen) => screen.getAttribute('aria-label')), `House ${last}, Score: 0`);
+  // The game starts afresh: the intro's title (40 columns of text) again.
+  await tapButton(tab, 'Space');
+  await tab.waitForFunction(() => document.title === 'Glimmerthief' && window.glimmerthief.running &&
+                                  window.glimmerthief.frame.width === 320 && window.glimmerthief.frame.height === 400);
+  assert.equal(await line(), '');
 });
 
 test('a fast swipe from the edge neither scrolls, zooms nor leaves the page', touchOnly, async () => {

@@ -15,6 +15,7 @@
 #include "host/console_owner.h"
 #include "host/frame.h"
 #include "host/options.h"
+#include "host/round_ending.h"
 #include "host/screen_cells.h"
 #include "host/typing.h"
 #include "interpreter/programs.h"
@@ -100,6 +101,20 @@ std::optional<PadControl> padControlOf(int control) {
 
 // Text the page hands over to be shown (UTF-8): the address's words it quotes.
 std::array<char, 2048> textIn;
+
+// What the page tells the player in its line and in the tab's title, in the
+// host's words, as every front end tells them; and whether Space then plays
+// the game again from its start.
+struct Told {
+    std::string line;
+    std::string title;
+    bool playsAgain = false;
+};
+Told told;
+
+// What Space does once the game has ended, and on the page after the finish
+// screen too: the same words as the window's, with the page's own button.
+std::string spacePlaysAgain(bool touch) { return playAgainLine(false) + (touch ? " (the Space button)." : "."); }
 
 // renderFrame's 0x00RRGGBB as the canvas's bytes R, G, B, A in memory.
 constexpr std::uint32_t canvasPixel(std::uint32_t rgb) {
@@ -273,6 +288,37 @@ EMSCRIPTEN_KEEPALIVE const char* gltShownText(int length, int longest) {
     const auto size = static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(textIn.size())));
     shown = shortenedText(std::string_view(textIn.data(), size), static_cast<std::size_t>(std::max(longest, 1)));
     return shown.c_str();
+}
+
+// How the last round ended: its count, the endings so far in this console,
+// 0 before the first; its words are then gltToldLine's and gltToldTitle's.
+// After the finish screen the next house plays on at once, so the line adds
+// that Space plays again: the page starts the game afresh on Space while it
+// says so (gltToldPlaysAgain). `touch`: the page shows its own buttons.
+EMSCRIPTEN_KEEPALIVE int gltEnding(int touch) {
+    const std::optional<RoundEnding> ending = console ? lastRoundEnding(console->memory()) : std::nullopt;
+    if (!ending) return 0;
+    const std::string line = endingLine(*ending);
+    told = {ending->won ? line + " " + spacePlaysAgain(touch != 0) : line, endingTitle(*ending), ending->won};
+    return static_cast<int>(ending->count);
+}
+
+// How the game ended, once the chain's first program has ended with this
+// status, in gltToldLine and gltToldTitle: as the window says it, and that
+// Space plays again.
+EMSCRIPTEN_KEEPALIVE void gltGameEnd(int status, int touch) {
+    if (!console) return;
+    const GameEnd end = gameEnd(console->memory(), status, false);
+    told = {end.how + " " + spacePlaysAgain(touch != 0), end.title, true};
+}
+
+EMSCRIPTEN_KEEPALIVE const char* gltToldLine() { return told.line.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* gltToldTitle() { return told.title.c_str(); }
+EMSCRIPTEN_KEEPALIVE int gltToldPlaysAgain() { return told.playsAgain ? 1 : 0; }
+
+// How long a round's ending is told when no later one comes first, in milliseconds.
+EMSCRIPTEN_KEEPALIVE int gltEndingToldFor() {
+    return static_cast<int>(std::chrono::milliseconds(endingToldFor).count());
 }
 
 // Whether blinking text is shown: only then does the page redraw on a timer.

@@ -13,7 +13,6 @@ namespace {
 using Clock = Endings::Clock;
 using namespace std::chrono_literals;
 
-constexpr auto toldFor = 6s;
 // Keys in a notice's first half second do not end it.
 constexpr auto noticeGrace = 500ms;
 
@@ -32,7 +31,7 @@ void followEndings(Endings& endings, const ConsoleMemory& console, Clock::time_p
         endings.seenCount = ending->count;
         endings.told = ending;
         endings.since = now;
-        endings.until = now + toldFor;
+        endings.until = now + endingToldFor;
         endings.onPicture = endings.notices;
         endings.keysAfterGrace.reset();
     }

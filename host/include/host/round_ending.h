@@ -5,6 +5,7 @@
 // the words below, shared by all of them.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,6 +27,9 @@ struct RoundEnding {
 // Nullopt before the first ending, while a program is writing one, or when
 // the console holds no text there.
 std::optional<RoundEnding> lastRoundEnding(const ConsoleMemory& console);
+
+// How long a front end tells an ending when no later one comes first.
+constexpr std::chrono::seconds endingToldFor{6};
 
 // ---- What a front end says of it (plain ASCII, so that a title shows it
 // whatever the locale)
