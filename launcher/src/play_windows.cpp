@@ -1,4 +1,7 @@
 #include <windows.h>
+// After windows.h, which they need.
+#include <fcntl.h>
+#include <io.h>
 
 #include <cstdio>
 #include <string>
@@ -8,13 +11,18 @@
 #include "play.h"
 #include "window/window.h"
 
+// In binary mode, as the window and its chain write them: every line ends in
+// "\n" alone, the chain's report in its own "\r\n".
 void findStandardOutput() {
     // A stream redirected to a file or a pipe is there already.
     const bool output = GetStdHandle(STD_OUTPUT_HANDLE) != nullptr;
     const bool errors = GetStdHandle(STD_ERROR_HANDLE) != nullptr;
-    if ((output && errors) || !AttachConsole(ATTACH_PARENT_PROCESS)) return;
-    if (!output) std::freopen("CONOUT$", "w", stdout);
-    if (!errors) std::freopen("CONOUT$", "w", stderr);
+    if (!(output && errors) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+        if (!output) std::freopen("CONOUT$", "w", stdout);
+        if (!errors) std::freopen("CONOUT$", "w", stderr);
+    }
+    _setmode(1, _O_BINARY);
+    _setmode(2, _O_BINARY);
 }
 
 int play(const LaunchOptions& options) {

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <regex>
+#include <utility>
 
 #include "support/display.h"
 #include "wine.h"
@@ -15,6 +17,15 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+// The folder of the prefix's one user (its AppData, its Pictures).
+std::filesystem::path userFolder(const PrivatePrefix& prefix) {
+    for (const auto& user :
+         std::filesystem::directory_iterator(std::filesystem::path(prefix.path()) / "drive_c/users")) {
+        if (std::filesystem::exists(user.path() / "AppData/Local")) return user.path();
+    }
+    return {};
+}
 
 class WindowsWindow : public ::testing::Test {
 protected:
@@ -34,8 +45,9 @@ protected:
     // first shows, as it goes full screen), so only a mapped one counts and
     // it is looked for each time. Empty while there is none.
     static std::string shownWindow() {
+        // "Glimmerthief", "Glimmerthief - house N", either with a notice after a colon.
         const auto found =
-            commandOutput({"xdotool", "search", "--onlyvisible", "--name", "^Glimmerthief( - house [0-9]+)?$"});
+            commandOutput({"xdotool", "search", "--onlyvisible", "--name", "^Glimmerthief( - house [0-9]+)?(: .*)?$"});
         return found ? found->substr(0, found->find('\n')) : "";
     }
 
@@ -87,7 +99,16 @@ int countOf(const Picture& picture, Rgb colour) {
     return count;
 }
 
+// Its settings file is read from the roaming application data folder, and
+// Print Screen saves into the Pictures folder: the prefix's own here, not the
+// home folder Wine links it to.
 TEST_F(WindowsWindow, OpensWithTheTitleWalksFillsTheScreenAndEndsWhenClosed) {
+    const std::filesystem::path user = userFolder(*prefix_);
+    const std::filesystem::path pictures = user / "Pictures";
+    std::filesystem::remove(pictures);
+    std::filesystem::create_directory(pictures);
+    std::filesystem::create_directories(user / "AppData/Roaming/Glimmerthief");
+    writeFile((user / "AppData/Roaming/Glimmerthief/settings").string(), "bogus = yes\n");
     const std::string window = startGame(windowsProgram("glimmerthief"));
     ASSERT_FALSE(window.empty()) << readFile(folder_.file("err"));
     EXPECT_EQ(windowTitle(window), "Glimmerthief\n");
@@ -102,9 +123,28 @@ TEST_F(WindowsWindow, OpensWithTheTitleWalksFillsTheScreenAndEndsWhenClosed) {
         30s, 100ms));
     ASSERT_TRUE(pressKeys(window, "space"));
     ASSERT_TRUE(titleBecomes(window, "Glimmerthief - house 1"));
+    EXPECT_NE(readFile(folder_.file("err")).find("Glimmerthief\\settings:1: unknown setting 'bogus'"),
+              std::string::npos)
+        << readFile(folder_.file("err"));
+
+    ASSERT_TRUE(pressKeys(window, "Print"));
+    std::filesystem::path shot;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            for (const auto& file : std::filesystem::directory_iterator(pictures))
+                if (file.path().filename().string().starts_with("glimmerthief-")) shot = file.path();
+            return !shot.empty() && readRgbPicture(shot.string()).has_value();
+        },
+        10s, 50ms));
 
     // A step right and back shows the board as it was: the keys reach the game.
-    const Picture before = picture("before");
+    Picture before;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const Picture earlier = std::exchange(before, picture("before"));
+            return !before.rgb.empty() && before.rgb == earlier.rgb;
+        },
+        10s, 100ms));
     ASSERT_TRUE(pressKeys(window, "d"));
     EXPECT_TRUE(waitUntil([&] { return picture("moved").rgb != before.rgb; }, 10s, 50ms));
     ASSERT_TRUE(pressKeys(window, "a"));
@@ -120,13 +160,19 @@ TEST_F(WindowsWindow, OpensWithTheTitleWalksFillsTheScreenAndEndsWhenClosed) {
     closeAndExpectAllGone(window);
 }
 
-// The installed program's folder and Start menu entry, in the prefix's one user.
-std::filesystem::path userFolder(const PrivatePrefix& prefix) {
-    for (const auto& user :
-         std::filesystem::directory_iterator(std::filesystem::path(prefix.path()) / "drive_c/users")) {
-        if (std::filesystem::exists(user.path() / "AppData/Local")) return user.path();
-    }
-    return {};
+// The command's words, as its help says them for Windows.
+TEST_F(WindowsWindow, TheCommandSaysItsVersionItsHelpAndABadWord) {
+    const ProcessOutcome version =
+        runProcess(underWine(windowsProgram("glimmerthief"), {"--version"}, prefix_->path()));
+    EXPECT_EQ(version.status, 0) << version.err;
+    EXPECT_TRUE(std::regex_match(version.out, std::regex("glimmerthief [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version.out;
+    const ProcessOutcome help = runProcess(underWine(windowsProgram("glimmerthief"), {"--help"}, prefix_->path()));
+    EXPECT_EQ(help.status, 0) << help.err;
+    EXPECT_NE(help.out.find("%APPDATA%\\Glimmerthief\\settings"), std::string::npos) << help.out;
+    EXPECT_EQ(help.out.find("XDG_CONFIG_HOME"), std::string::npos) << help.out;
+    const ProcessOutcome bad = runProcess(underWine(windowsProgram("glimmerthief"), {"--bogus"}, prefix_->path()));
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err, "glimmerthief: unknown option '--bogus' (glimmerthief --help lists them)\n");
 }
 
 TEST_F(WindowsWindow, TheInstallerInstallsForThePlayerAndItsUninstallerLeavesNothing) {
