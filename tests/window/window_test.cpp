@@ -953,7 +953,7 @@ TEST_F(WindowTest, InstalledGameStartsFromItsCommandInItsWindow) {
         EXPECT_EQ(access((programs + file).c_str(), X_OK), 0) << file;
     EXPECT_EQ(access(glimmerthief.c_str(), X_OK), 0);
     for (const char* file :
-         {"man/man6/glimmerthief.6.gz", "doc/glimmerthief/copyright", "doc/glimmerthief/changelog.gz",
+         {"man/man6/glimmerthief.6.gz", "doc/glimmerthief/LICENSE", "doc/glimmerthief/NEWS.md",
           "metainfo/org.glimmerthief.Glimmerthief.metainfo.xml", "icons/hicolor/scalable/apps/glimmerthief.svg"})
         EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/share/" + file)) << file;
     std::string entry = readFile(prefix + "/share/applications/glimmerthief.desktop");
