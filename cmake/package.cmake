@@ -26,20 +26,6 @@ License: MIT
 License: MIT
 @GLT_LICENCE_TEXT@
 " @ONLY)
-# What the packages say of the game: a line (Debian's starts in lower case,
-# the RPM's and the metadata's in capitals) and a paragraph.
-set(GLT_PACKAGE_SUMMARY "take every jewel from a dark house and leave through the window")
-set(GLT_PACKAGE_DESCRIPTION "A small single-player game on a 320x200, 256-colour screen, in the
-style of the 1990s. You are a robber in a dark house: walk it one cell at a
-time with w, a, s and d, take every jewel and leave through the window.
-The chairs are never drawn, and walking into one wakes the dog; reach the
-window with jewels left behind and you have to try again. Four houses, a
-title with its credits and a finish screen, played in a window of their own
-that scales the picture to any size or full screen.")
-string(SUBSTRING "${GLT_PACKAGE_SUMMARY}" 0 1 first)
-string(SUBSTRING "${GLT_PACKAGE_SUMMARY}" 1 -1 rest)
-string(TOUPPER "${first}" first)
-set(GLT_PACKAGE_SUMMARY_CAPITALISED "${first}${rest}")
 configure_file(${PROJECT_SOURCE_DIR}/dist/glimmerthief.spec.in ${dist}/glimmerthief.spec @ONLY)
 
 # cpack in a build folder: the .deb of what cmake --install puts under the

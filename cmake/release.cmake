@@ -1,7 +1,7 @@
 # The release's facts, written once: the version in project(), the date in
-# GLT_RELEASE_DATE beside it, and what each release brought in NEWS.md. From
-# them come, at configure time:
-#   GLT_RELEASE_EPOCH       noon UTC of the release date, in seconds
+# GLT_RELEASE_DATE beside it, and what each release brought in NEWS.md; who
+# makes it, its home page, and what it says of itself. From them come, at
+# configure time:
 #   GLT_DEBIAN_CHANGELOG    the changelog in Debian's format
 #   GLT_RPM_CHANGELOG       the %changelog of the RPM's spec file
 #   GLT_METAINFO_RELEASES   AppStream's <release> elements
@@ -13,10 +13,24 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${GLT_NEWS})
 set(GLT_PACKAGE_MAINTAINER "The Glimmerthief developers <glimmerthief@example.org>" CACHE STRING
     "Who signs the changelogs, the Debian package's Maintainer and the RPM's packager")
 set(GLT_HOME_PAGE "https://glimmerthief.example.org/")
+# What the packages say of the game: a line (Debian's starts in lower case,
+# the RPM's and the metadata's in capitals) and a paragraph.
+set(GLT_PACKAGE_SUMMARY "take every jewel from a dark house and leave through the window")
+set(GLT_PACKAGE_DESCRIPTION "A small single-player game on a 320x200, 256-colour screen, in the
+style of the 1990s. You are a robber in a dark house: walk it one cell at a
+time with w, a, s and d, take every jewel and leave through the window.
+The chairs are never drawn, and walking into one wakes the dog; reach the
+window with jewels left behind and you have to try again. Four houses, a
+title with its credits and a finish screen, played in a window of their own
+that scales the picture to any size or full screen.")
+string(SUBSTRING "${GLT_PACKAGE_SUMMARY}" 0 1 first)
+string(SUBSTRING "${GLT_PACKAGE_SUMMARY}" 1 -1 rest)
+string(TOUPPER "${first}" first)
+set(GLT_PACKAGE_SUMMARY_CAPITALISED "${first}${rest}")
 
-# glt_release_day(DATE PREFIX): PREFIX_EPOCH (noon UTC), PREFIX_DEBIAN
-# ("Sun, 03 Jan 2027") and PREFIX_RPM ("Sun Jan 03 2027") of DATE, which must
-# be a real day: it is counted into days and read back.
+# glt_release_day(DATE PREFIX): PREFIX_DEBIAN ("Sun, 03 Jan 2027") and
+# PREFIX_RPM ("Sun Jan 03 2027") of DATE, which must be a real day: it is
+# counted into seconds (to its noon, UTC) and read back.
 function(glt_release_day date prefix)
   if(NOT date MATCHES "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$")
     message(FATAL_ERROR "${date} is no date of the form YYYY-MM-DD")
@@ -42,11 +56,14 @@ function(glt_release_day date prefix)
   string(TIMESTAMP read_back "%Y-%m-%d" UTC)
   string(TIMESTAMP debian "%a, %d %b %Y" UTC)
   string(TIMESTAMP rpm "%a %b %d %Y" UTC)
-  set(ENV{SOURCE_DATE_EPOCH} "${caller_epoch}")
+  if(NOT caller_epoch STREQUAL "")
+    set(ENV{SOURCE_DATE_EPOCH} "${caller_epoch}")
+  else()
+    unset(ENV{SOURCE_DATE_EPOCH})
+  endif()
   if(NOT read_back STREQUAL date)
     message(FATAL_ERROR "${date} is no day of the calendar")
   endif()
-  set(${prefix}_EPOCH ${epoch} PARENT_SCOPE)
   set(${prefix}_DEBIAN "${debian}" PARENT_SCOPE)
   set(${prefix}_RPM "${rpm}" PARENT_SCOPE)
 endfunction()
@@ -139,9 +156,7 @@ set(release 0)
 foreach(version IN LISTS glt_news_VERSIONS)
   set(date ${glt_news_${release}_DATE})
   glt_release_day("${date}" day)
-  if(release EQUAL 0)
-    set(GLT_RELEASE_EPOCH ${day_EPOCH})
-  else()
+  if(release GREATER 0)
     string(APPEND GLT_DEBIAN_CHANGELOG "\n")
     string(APPEND GLT_RPM_CHANGELOG "\n")
   endif()
