@@ -19,4 +19,6 @@ endif()
 set(GLT_DESKTOP_EXEC "${exec}")
 set(entry "$ENV{DESTDIR}${data_dir}/applications/glimmerthief.desktop")
 message(STATUS "Installing: ${entry}")
-configure_file("${GLT_DESKTOP_TEMPLATE}" "${entry}" @ONLY)
+# Its mode is an installed file's, whatever the template's (a source unpacked
+# from git archive's tarball keeps git's group-writable 0664).
+configure_file("${GLT_DESKTOP_TEMPLATE}" "${entry}" @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)

@@ -39,10 +39,12 @@ SOURCE_DATE_EPOCH=$(git log -1 --format=%ct "$commit")
 export SOURCE_DATE_EPOCH
 
 # source_tarball FOLDER: git archive of the commit, each setting that could
-# change its bytes fixed here (the files' modes, line ends, xz's settings and
-# threads); the commit's time on every file, names in the tree's order, owner 0.
+# change its bytes fixed here (the files' modes as git gives them by default,
+# 0664 and 0775; line ends; xz's settings and threads); the commit's time on
+# every file, names in the tree's order, owner 0. The builds from it unpack
+# those modes, which no installed file may take.
 source_tarball() {
-  git -c tar.umask=0022 -c core.autocrlf=false archive --format=tar --prefix="glimmerthief-$version/" "$commit" |
+  git -c tar.umask=0002 -c core.autocrlf=false archive --format=tar --prefix="glimmerthief-$version/" "$commit" |
     xz -9 -T1 --check=crc64 >"$1/glimmerthief-$version.tar.xz"
 }
 if [ -n "$only_source" ]; then
