@@ -73,7 +73,7 @@ tarball=$work/glimmerthief-$version.tar.xz
 if [ -n "$given" ]; then
   cp "$given" "$tarball"
 else
-  if git rev-parse --show-toplevel >/dev/null 2>&1; then
+  if [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$root" ]; then
     git ls-files -z --cached --others --exclude-standard |
       while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done
   else
@@ -150,7 +150,13 @@ desktop-file-validate "$prefix/share/applications/glimmerthief.desktop"
 # A path with no character the format reserves goes unquoted, as tools read it.
 grep -qxF "Exec=$prefix/games/glimmerthief" "$prefix/share/applications/glimmerthief.desktop" ||
   fail "the menu entry does not start $prefix/games/glimmerthief: $(grep '^Exec=' "$prefix/share/applications/glimmerthief.desktop")"
-appstreamcli validate --no-net "$prefix/share/metainfo/org.glimmerthief.Glimmerthief.metainfo.xml"
+# No error, warning or information; of the pedantic notes, only that the
+# application's id has capitals (the project's name, as the desktop entry's).
+said=$(appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/org.glimmerthief.Glimmerthief.metainfo.xml" 2>&1) ||
+  fail "appstreamcli: $said"
+if grep -E '^[A-Z]: ' <<<"$said" | grep -qv ': cid-contains-uppercase-letter '; then
+  fail "appstreamcli: $said"
+fi
 rsvg-convert -w 64 "$prefix/share/icons/hicolor/scalable/apps/glimmerthief.svg" -o "$work/icon.png"
 warnings=$(man --warnings -l "$prefix/share/man/man6/glimmerthief.6.gz" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "the manual page has warnings: $warnings"
