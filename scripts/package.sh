@@ -189,6 +189,7 @@ if ! cmp "$deb" "$work/again/build/$(basename "$deb")"; then
   dpkg-deb -R "$deb" "$work/first"
   dpkg-deb -R "$work/again/build/$(basename "$deb")" "$work/second"
   diff -r "$work/first" "$work/second" >&2 || true
+  diff <(dpkg-deb -c "$deb") <(dpkg-deb -c "$work/again/build/$(basename "$deb")") >&2 || true
   fail "built in two folders, the packages differ (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH)"
 fi
 echo "the same package, byte for byte, from $root and $work/again/source ($(sha256sum <"$deb" | cut -c1-16))"
