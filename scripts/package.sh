@@ -30,9 +30,9 @@
 #      dpkg-buildflags in the environment: it takes CPPFLAGS and builds clean.
 #
 # It leaves the .deb in build-package/ (cpack's) and the RPM beside it.
-# SOURCE_DATE_EPOCH, when not set, is the time of the last commit (else noon
-# of the release date in CMakeLists.txt), so that every time in the packages
-# is that one. GLT_PACKAGE_MAINTAINER sets the packages' maintainer and the
+# SOURCE_DATE_EPOCH, when not set, is the time of the last commit (else the
+# start of the release date in CMakeLists.txt, UTC, which has passed once
+# the release is out), so that every time in the packages is that one. GLT_PACKAGE_MAINTAINER sets the packages' maintainer and the
 # RPM's packager and vendor.
 set -euo pipefail
 given=
@@ -52,7 +52,7 @@ packager=(-DGLT_WERROR=ON)
 [ -n "${GLT_PACKAGE_MAINTAINER:-}" ] && packager+=("-DGLT_PACKAGE_MAINTAINER=$GLT_PACKAGE_MAINTAINER")
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) ||
-    SOURCE_DATE_EPOCH=$(date -ud "$(sed -n 's/^set(GLT_RELEASE_DATE \([0-9-]*\))$/\1/p' CMakeLists.txt) 12:00" +%s)
+    SOURCE_DATE_EPOCH=$(date -ud "$(sed -n 's/^set(GLT_RELEASE_DATE \([0-9-]*\))$/\1/p' CMakeLists.txt)" +%s)
 fi
 export SOURCE_DATE_EPOCH
 work=$(mktemp -d)
