@@ -50,9 +50,13 @@ arch=$(dpkg --print-architecture)
 # games, no tests), with warnings as errors here, so that they stay clean.
 packager=(-DGLT_WERROR=ON)
 [ -n "${GLT_PACKAGE_MAINTAINER:-}" ] && packager+=("-DGLT_PACKAGE_MAINTAINER=$GLT_PACKAGE_MAINTAINER")
-if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-  SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) ||
-    SOURCE_DATE_EPOCH=$(date -ud "$(sed -n 's/^set(GLT_RELEASE_DATE \([0-9-]*\))$/\1/p' CMakeLists.txt)" +%s)
+# A git checkout of its own, or a tree from a tarball (inside another's, maybe).
+checkout=
+[ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$root" ] && checkout=yes
+if [ -z "${SOURCE_DATE_EPOCH:-}" ] && [ -n "$checkout" ]; then
+  SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+elif [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH=$(date -ud "$(sed -n 's/^set(GLT_RELEASE_DATE \([0-9-]*\))$/\1/p' CMakeLists.txt)" +%s)
 fi
 export SOURCE_DATE_EPOCH
 work=$(mktemp -d)
@@ -73,7 +77,7 @@ tarball=$work/glimmerthief-$version.tar.xz
 if [ -n "$given" ]; then
   cp "$given" "$tarball"
 else
-  if [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$root" ]; then
+  if [ -n "$checkout" ]; then
     git ls-files -z --cached --others --exclude-standard |
       while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done
   else
