@@ -262,10 +262,11 @@ check_programs "$built"
 check_lintian "$built"
 
 step "RPM: rpmbuild -bb of the spec file with the tests, as an unprivileged user; rpmlint"
-# Fedora's %cmake and its flags, as its build system gives them: no build
-# type, the distribution's flags in the environment (LTO, fortify 3, stack
-# clash, CET), absolute folders, the tests run by ctest. Debian's rpm knows
-# none of its build requirements, which are Fedora's names (--nodeps).
+# Fedora's %cmake and its flags, written here as its build system gives them
+# (Debian's rpm has neither): no build type, the distribution's flags in the
+# environment (LTO, fortify 3, stack clash, CET), the tests run by ctest; the
+# spec file gives the folders absolute. Debian's rpm knows none of the build
+# requirements, which are Fedora's names (--nodeps).
 rpmtop=$builds/rpm
 mkdir -p "$rpmtop"/{SOURCES,tmp}
 cp "$tarball" "$rpmtop/SOURCES/"

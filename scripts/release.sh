@@ -88,5 +88,6 @@ find "$page" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
    TZ=UTC zip -X -D -9 -q "$out/glimmerthief-$version-web.zip" -@)
 
 step "Checksums"
-(cd "$out" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%P\n' | LC_ALL=C sort | xargs sha256sum -- >SHA256SUMS)
+mapfile -t files < <(find "$out" -maxdepth 1 -type f -printf '%P\n' | LC_ALL=C sort)
+(cd "$out" && sha256sum -- "${files[@]}" >SHA256SUMS)
 cat "$out/SHA256SUMS"
