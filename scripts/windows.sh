@@ -3,7 +3,10 @@
 # and tested under Wine.
 #
 #   scripts/windows.sh           build, then run its tests under Wine
-#                                (ctest --test-dir build-windows -L windows)
+#                                (ctest --test-dir build-windows -L windows;
+#                                some compare with the native build in
+#                                build/, which this builds when
+#                                scripts/test.sh has not)
 #   scripts/windows.sh --build   build only
 #
 # Either way it leaves what a player downloads in build-windows/dist/:
@@ -72,4 +75,8 @@ makensis -V2 -DVERSION="$version" -DCOPYRIGHT="$copyright" -DAUTHORS="${copyrigh
 rm -rf "$stage"
 [ "$mode" = --build ] && exit 0
 
+# The tests hold the build up against the native one in build/ (its
+# windows_tests), built here when scripts/test.sh has not built it.
+[ -f build/build.ninja ] || cmake --preset default >/dev/null
+cmake --build --preset default --target windows_tests
 ctest --test-dir build-windows -L windows -j "$(nproc)" --output-on-failure
