@@ -439,8 +439,10 @@ for _ in range(5):
 print(statistics.median(took) if took else 0)
 EOF
 }
+# stripped_kib STRIP FILE...: the files' size once stripped by that strip.
 stripped_kib() {
-  local total=0 file
+  local strip=$1 total=0 file
+  shift
   for file in "$@"; do
     "$strip" -o "$work/stripped" "$file"
     total=$((total + $(stat -c %s "$work/stripped")))
@@ -450,10 +452,8 @@ stripped_kib() {
 winbuild=$root/build-windows
 if [ -x "$winbuild/bin/glimmerthief.exe" ] && command -v wine >/dev/null && command -v Xvfb >/dev/null; then
   echo "the Windows build under Wine ($photons keys)..." >&2
-  strip=x86_64-w64-mingw32-strip
-  exe_kib=$(stripped_kib "$winbuild/bin/glimmerthief.exe")
-  strip=strip
-  linux_kib=$(stripped_kib "${programs[@]/#/$bin/}" "$bin/glt-window" "$bin/glimmerthief")
+  exe_kib=$(stripped_kib x86_64-w64-mingw32-strip "$winbuild/bin/glimmerthief.exe")
+  linux_kib=$(stripped_kib strip "${programs[@]/#/$bin/}" "$bin/glt-window" "$bin/glimmerthief")
   row "glimmerthief.exe, stripped: the whole game, SDL and the C++ runtime in it" "$(mib "$exe_kib")" MiB "$(ratio "$exe_kib" "$linux_kib")" "the Linux programs, stripped, linked dynamically $(mib "$linux_kib") MiB" "-" "-" "x86_64-w64-mingw32-strip; strip ${programs[*]} glt-window glimmerthief"
   zip_kib=$(du -b "$winbuild"/dist/*-win64.zip | awk '{ print $1 / 1024 }')
   setup_kib=$(du -b "$winbuild"/dist/*-setup.exe | awk '{ print $1 / 1024 }')
