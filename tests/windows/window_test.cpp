@@ -160,8 +160,20 @@ TEST_F(WindowsWindow, OpensWithTheTitleWalksFillsTheScreenAndEndsWhenClosed) {
     closeAndExpectAllGone(window);
 }
 
-// The command's words, as its help says them for Windows.
-TEST_F(WindowsWindow, TheCommandSaysItsVersionItsHelpAndABadWord) {
+// The command's words: --house and --fullscreen open the window so, and its
+// version, its help (as it says them for Windows) and a bad word need no window.
+TEST_F(WindowsWindow, TheCommandsWordsAreTakenAsOnLinux) {
+    const std::string window = startGame(windowsProgram("glimmerthief"), {"--house", "3", "--fullscreen"});
+    ASSERT_FALSE(window.empty()) << readFile(folder_.file("err"));
+    EXPECT_TRUE(titleBecomes(window, "Glimmerthief - house 3"));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const auto geometry = commandOutput({"xdotool", "getwindowgeometry", window});
+            return geometry && geometry->find("Geometry: 1280x1024") != std::string::npos;
+        },
+        10s, 50ms));
+    closeAndExpectAllGone(window);
+
     const ProcessOutcome version =
         runProcess(underWine(windowsProgram("glimmerthief"), {"--version"}, prefix_->path()));
     EXPECT_EQ(version.status, 0) << version.err;
