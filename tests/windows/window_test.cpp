@@ -227,3 +227,31 @@ TEST_F(WindowsWindow, TheInstallerInstallsForThePlayerAndItsUninstallerLeavesNot
 }
 
 }  // namespace
+
+namespace {
+
+// The resources glimmerthief.exe carries, as windres reads them back: the
+// robber icon at every size Windows shows (16 to 256 pixels, 256 written as
+// 0), and the version, the same as the Linux command says.
+TEST(WindowsProgram, CarriesTheRobberIconAtEverySizeAndTheVersion) {
+    const auto resources =
+        commandOutput({"x86_64-w64-mingw32-windres", "-i", windowsProgram("glimmerthief"), "-O", "rc"});
+    ASSERT_TRUE(resources.has_value());
+    std::vector<std::string> sizes;
+    const std::regex element("\"\\\\([0-7]{3})\\\\([0-7]{3})\\\\000\\\\000\", 1, 32,");
+    for (std::sregex_iterator it(resources->begin(), resources->end(), element), end; it != end; ++it)
+        sizes.push_back((*it)[1].str() + "x" + (*it)[2].str());
+    // Octal: 16, 24, 32, 48, 64, 128 and 256 (as 0).
+    EXPECT_EQ(sizes,
+              (std::vector<std::string>{"020x020", "030x030", "040x040", "060x060", "100x100", "200x200", "000x000"}));
+    const ProcessOutcome linux = runProgram(programPath("glimmerthief"), {"--version"});
+    ASSERT_EQ(linux.status, 0);
+    // "glimmerthief 1.2.3\n": the words after the name, without the line end.
+    const std::string version = linux.out.substr(13, linux.out.size() - 14);
+    for (const std::string& value : std::vector<std::string>{
+             "VALUE \"ProductName\", \"Glimmerthief\"", "VALUE \"OriginalFilename\", \"glimmerthief.exe\"",
+             "VALUE \"FileVersion\", \"" + version + "\"", "VALUE \"ProductVersion\", \"" + version + "\""})
+        EXPECT_NE(resources->find(value), std::string::npos) << value;
+}
+
+}  // namespace
