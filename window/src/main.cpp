@@ -66,6 +66,7 @@ struct Request {
 // Everything the window holds while its program runs, opened in this order.
 struct Session {
     std::string program;  // as the command line names it
+    HostOptions options;
     View view;
     Trace trace;
     std::optional<HostConsole> ownConsole;
@@ -221,6 +222,8 @@ StartStatus startProgram(Session& session, const Request& request) {
 
 StartStatus start(Session& session, const Request& request) {
     session.program = request.program.front();
+    session.options = request.options;
+    session.view.wholeBlocks = request.options.wholeBlocks;
     if (StartStatus prepared = prepareProcess(); !prepared) return prepared;
     if (StartStatus opened = openDisplay(session, request); !opened) return opened;
     return startProgram(session, request);
@@ -268,7 +271,7 @@ void showNotice(Session& session, const std::string& text) {
 }
 
 void takeScreenshot(Session& session, bool blinkOn) {
-    const Screenshot shot = saveScreenshot(*session.console, blinkOn);
+    const Screenshot shot = saveScreenshot(*session.console, blinkOn, session.options.exactScreenshots);
     if (!shot.folderProblem.empty()) std::fprintf(stderr, "glt-window: %s\n", shot.folderProblem.c_str());
     const std::string notice = shot.file ? "screenshot saved to " + *shot.file : "no screenshot: " + shot.file.error();
     showNotice(session, shortenedText(notice, noticeLongest));

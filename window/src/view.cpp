@@ -70,6 +70,11 @@ std::int64_t nanoseconds(Clock::duration d) { return std::chrono::duration_cast<
 
 SDL_Rect rectOf(Area area) { return {area.x, area.y, area.width, area.height}; }
 
+// A picture of this size in the middle of the area.
+Area centred(int width, int height, Area area) {
+    return {area.x + (area.width - width) / 2, area.y + (area.height - height) / 2, width, height};
+}
+
 // Without a GPU, OpenGL is itself drawn in software and loads a whole shader
 // compiler (some 90 MiB) to show a 320x200 picture, with no real vertical
 // blank to wait for either. There the picture goes straight into the
@@ -235,7 +240,9 @@ std::optional<FrameCost> drawView(View& view, const ConsoleMemory& console, bool
     if (!outputSize(view, width, height)) return std::nullopt;
     const SDL_Point cap = limitInPixels(view, width, height);
     const Area drawn{0, 0, std::min(width, cap.x), std::min(height, cap.y)};
-    const Area picture = fourByThree(drawn.width, drawn.height);
+    const Block block = view.wholeBlocks && size.width != 0 ? wholeBlock(size, drawn.width, drawn.height) : Block{};
+    const Area picture = block.width > 0 ? centred(size.width * block.width, size.height * block.height, drawn)
+                                         : fourByThree(drawn.width, drawn.height);
     if (size.width == 0 || picture.empty()) {
         if (!view.everything && view.shownSize.width == 0) return std::nullopt;
         presentBlack(view, drawn);
@@ -244,7 +251,11 @@ std::optional<FrameCost> drawView(View& view, const ConsoleMemory& console, bool
         return cost;
     }
     if (!(picture == view.picture) || size.width != view.shownSize.width || size.height != view.shownSize.height) {
-        fitScaler(view.scaler, size, picture.width, picture.height);
+        if (block.width > 0) {
+            blockScaler(view.scaler, size, block);
+        } else {
+            fitScaler(view.scaler, size, picture.width, picture.height);
+        }
         view.picture = picture;
         view.everything = true;
     }

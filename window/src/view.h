@@ -1,6 +1,7 @@
 // The window and what it shows: the console's screen, enlarged by a whole
 // factor with crisp pixels, then fitted smoothly into the largest 4:3
-// rectangle of the window, letterboxed in black. Only what changed is drawn.
+// rectangle of the window, letterboxed in black; or, when the player asks,
+// in blocks of whole pixels with a black border. Only what changed is drawn.
 #pragma once
 
 #include <SDL.h>
@@ -35,6 +36,9 @@ struct View {
     std::vector<std::uint32_t> shown;   // and as drawn last
     FrameSize shownSize{0, 0};
     bool everything = true;  // the next draw draws the whole window
+    // Every pixel of the screen the same block of whole pixels, a black
+    // border around them, rather than the picture fitted to 4:3.
+    bool wholeBlocks = false;
 };
 
 // Why the window could not be opened: the display would not give one, or

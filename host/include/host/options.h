@@ -17,6 +17,12 @@ struct HostOptions {
     // Letter keys by their place on the keyboard, not by the layout's letter:
     // the keys where W A S D sit on a US keyboard walk on every layout.
     bool keysByPosition = false;
+    // Every pixel of the game drawn as the same block of whole device
+    // pixels, with a black border, instead of filling the 4:3 rectangle.
+    bool wholeBlocks = false;
+    // Screenshots of the console's own pixels, their shape said in the file,
+    // instead of the picture at 4:3 as the player sees it.
+    bool exactScreenshots = false;
 };
 
 // ---- The comfort options, one row each
@@ -63,6 +69,20 @@ inline constexpr auto comfortOptions = std::to_array<ComfortOption>({
      "letter keys count by their place on the keyboard, not by the layout's letter: the keys where W A S D sit on a "
      "US keyboard walk on every layout (Z Q S D on a French one). Only the window reads a real keyboard, so only it "
      "takes this option"},
+    {"scale", "--scale=whole", "--scale=fit", "whole", "fit", [](HostOptions& o) -> bool& { return o.wholeBlocks; },
+     false,
+     "every pixel of the game the same block of whole screen pixels, as large as fits near 4:3, with a black border",
+     "every pixel of the game is drawn as the same block of whole screen pixels, never blended: the largest block "
+     "that fits whose width and height are the whole numbers nearest the 4:3 shape (3x3 in a 960x720 window, 8x10 on "
+     "a 3840x2160 screen), centred with a black border; in full screen too, and at every scale of the desktop. "
+     "Without it (fit) the picture fills the largest 4:3 rectangle of the window"},
+    {"screenshot", "--screenshot=exact", "--screenshot=shown", "exact", "shown",
+     [](HostOptions& o) -> bool& { return o.exactScreenshots; }, false,
+     "a screenshot holds the screen's own pixels (320x200 for a house), their 4:3 shape said in the file",
+     "a screenshot holds the screen's own pixels (320x200 for a house, 640x400 or 320x400 for text), with a pHYs "
+     "chunk that gives their shape on the 4:3 screen (5 wide to 6 tall for a house). Without it (shown) the file "
+     "holds the picture as the player sees it, at 4:3 in whole blocks, never blended: each pixel of a house a block "
+     "5 wide and 6 tall, 1600x1200"},
 });
 
 // The settings file's words for yes and no, the first of each as the help
