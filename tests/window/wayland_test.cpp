@@ -16,28 +16,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct Box {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1, y1 past the last pixel
-    int width() const { return x1 - x0; }
-    int height() const { return y1 - y0; }
-};
-
-// The smallest box holding every pixel of exactly that colour; nullopt for none.
-std::optional<Box> boxOf(const Picture& picture, Rgb colour) {
-    std::optional<Box> box;
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-            if (!(picture.at(x, y) == colour)) continue;
-            if (!box) box = Box{x, y, x + 1, y + 1};
-            box->x0 = std::min(box->x0, x);
-            box->y0 = std::min(box->y0, y);
-            box->x1 = std::max(box->x1, x + 1);
-            box->y1 = std::max(box->y1, y + 1);
-        }
-    }
-    return box;
-}
-
 // Where "window-screen graphics" shows its picture: from the top-left block
 // (blue) across the top row to the bottom-left block (green). Across, the
 // top row must show its four colours with no pixel blended between them:

@@ -26,6 +26,24 @@ int countColour(const Picture& picture, Area area, Rgb colour) {
     return count;
 }
 
+bool showsWholeBlocks(const Picture& picture, int x, int y, int blockWidth, int blockHeight) {
+    int coloured = 0;
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            const Area expected{x + column * 80 * blockWidth, y + row * 100 * blockHeight, 80 * blockWidth,
+                                100 * blockHeight};
+            const Rgb colour = paletteColour(blocks[row][column]);
+            const auto box = boxOf(picture, colour);
+            if (!box || box->x0 != expected.x || box->y0 != expected.y || box->width() != expected.width ||
+                box->height() != expected.height || countColour(picture, expected, colour) != expected.width * expected.height)
+                return false;
+            coloured += expected.width * expected.height;
+        }
+    }
+    return countColour(picture, {0, 0, picture.width, picture.height}, {0, 0, 0}) ==
+           picture.width * picture.height - coloured;
+}
+
 bool allBlack(const Picture& picture, Area area) {
     return countColour(picture, area, {0, 0, 0}) == area.width * area.height;
 }
@@ -75,7 +93,8 @@ pid_t WindowTest::start(std::vector<std::string> arguments, const EnvironmentCha
 }
 
 EnvironmentChanges WindowTest::windowEnvironment(const EnvironmentChanges& changes) const {
-    EnvironmentChanges environment{"HOME=" + folder_.path(), "XDG_CONFIG_HOME", "XDG_PICTURES_DIR=" + folder_.path()};
+    EnvironmentChanges environment{"HOME=" + folder_.path(), "XDG_CONFIG_HOME", "XDG_STATE_HOME",
+                                   "XDG_PICTURES_DIR=" + folder_.path()};
     environment.insert(environment.end(), changes.begin(), changes.end());
     return environment;
 }

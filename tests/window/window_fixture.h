@@ -30,6 +30,10 @@ inline constexpr Blocks blocks = {{{1, 4, 14, 15}, {2, 9, 12, 7}}};
 // picture being stretched over the area.
 bool showsBlocks(const Picture& picture, Area area, const Blocks& colours = blocks);
 int countColour(const Picture& picture, Area area, Rgb colour);
+// Whether each block of "window-screen graphics" is drawn as exactly its
+// box, every screen pixel of it a block of blockWidth x blockHeight, the
+// picture's corner at (x, y), and all else black.
+bool showsWholeBlocks(const Picture& picture, int x, int y, int blockWidth, int blockHeight);
 bool allBlack(const Picture& picture, Area area);
 
 // The key texts a test program reported, without its other lines.
