@@ -165,7 +165,7 @@ TEST(WindowOnWestonHouse, KeysWalkAndTheFloorAtScaleTwoIsTwiceItsSizeAtScaleOne)
         setenv("DISPLAY", weston.xDisplay().c_str(), 1);
         TempFolder folder;
         EnvironmentChanges environment = weston.environment();
-        environment.insert(environment.end(), {"SDL_VIDEODRIVER", "WAYLAND_DEBUG=client"});
+        environment.insert(environment.end(), {"SDL_VIDEODRIVER", "WAYLAND_DEBUG=client", "HOME=" + folder.path()});
         ProcessSetup setup = windowSetup({programPath("glt-window"), programPath("GLT2")}, environment);
         setup.errorFile = folder.file("err");
         Process window = startProcess(setup);
@@ -280,7 +280,7 @@ TEST(WindowBackend, WaylandWhereItsCompositorDecoratesTheWindowElseX11AndSdlVide
         SCOPED_TRACE(what);
         const std::string trace = folder.file("trace");
         EnvironmentChanges environment = {"XDG_RUNTIME_DIR=" + weston.runtimeFolder(), "SDL_VIDEODRIVER",
-                                          "LIBDECOR_PLUGIN_DIR", "GLT_WINDOW_TRACE=" + trace};
+                                          "LIBDECOR_PLUGIN_DIR", "GLT_WINDOW_TRACE=" + trace, "HOME=" + folder.path()};
         environment.insert(environment.end(), c.environment.begin(), c.environment.end());
         ProcessSetup setup =
             windowSetup({programPath("glt-window"), testProgramPath("window-screen"), "graphics"}, environment);

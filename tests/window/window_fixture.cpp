@@ -93,8 +93,7 @@ pid_t WindowTest::start(std::vector<std::string> arguments, const EnvironmentCha
 }
 
 EnvironmentChanges WindowTest::windowEnvironment(const EnvironmentChanges& changes) const {
-    EnvironmentChanges environment{"HOME=" + folder_.path(), "XDG_CONFIG_HOME", "XDG_STATE_HOME",
-                                   "XDG_PICTURES_DIR=" + folder_.path()};
+    EnvironmentChanges environment{"HOME=" + folder_.path(), "XDG_CONFIG_HOME", "XDG_PICTURES_DIR=" + folder_.path()};
     environment.insert(environment.end(), changes.begin(), changes.end());
     return environment;
 }

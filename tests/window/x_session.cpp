@@ -89,7 +89,8 @@ std::string missingTools() {
 ProcessSetup windowSetup(std::vector<std::string> arguments, const EnvironmentChanges& changes) {
     ProcessSetup setup;
     setup.arguments = std::move(arguments);
-    setup.environment = outsideAnyConsole({"GLT_DISPLAY", "WAYLAND_DISPLAY"});
+    // The window keeps its state under $HOME, which each test makes its own.
+    setup.environment = outsideAnyConsole({"GLT_DISPLAY", "WAYLAND_DISPLAY", "XDG_STATE_HOME"});
     setup.environment.insert(setup.environment.end(), changes.begin(), changes.end());
     return setup;
 }

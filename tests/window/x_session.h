@@ -53,7 +53,7 @@ std::optional<PixelsPerUnit> readPhys(const std::string& path);
 std::string missingTools();
 
 // A program run in the X server: the test's environment outside any console,
-// without GLT_DISPLAY and WAYLAND_DISPLAY, then the given changes.
+// without GLT_DISPLAY, WAYLAND_DISPLAY and XDG_STATE_HOME, then the given changes.
 ProcessSetup windowSetup(std::vector<std::string> arguments, const EnvironmentChanges& changes = {});
 
 // Runs a tool (found on PATH); its standard output, or nullopt when it failed

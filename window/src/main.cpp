@@ -36,6 +36,7 @@
 #include "view.h"
 #include "wake.h"
 #include "wayland.h"
+#include "window_place.h"
 #include "x11_errors.h"
 
 namespace {
@@ -68,6 +69,7 @@ struct Session {
     std::string program;  // as the command line names it
     HostOptions options;
     View view;
+    WindowMemory memory;  // its size and place, kept between runs
     Trace trace;
     std::optional<HostConsole> ownConsole;
     ConsoleMemory* console = nullptr;  // its memory
@@ -167,10 +169,14 @@ StartStatus openDisplay(Session& session, const Request& request) {
     for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})
         SDL_EventState(type, SDL_IGNORE);
     session.title = windowTitleFor("");
-    if (const auto opened = openView(session.view, session.title.c_str(), request.fullScreen); !opened) {
+    session.memory = recallWindow();
+    const bool fullScreen = request.fullScreen || (session.memory.opening && session.memory.opening->fullScreen);
+    if (const auto opened = openView(session.view, session.title.c_str(), session.memory.opening, fullScreen);
+        !opened) {
         const bool noDisplay = opened.failure().cause == ViewTrouble::NoDisplay;
         return StartFailure{noDisplay ? StartTrouble::NoDisplay : StartTrouble::CannotDraw, opened.error()};
     }
+    noteWindowPlace(session.memory, session.view.window);
     auto trace = openTrace();
     if (!trace) return startFailure("cannot write the trace " + trace.error());
     session.trace = *trace;
@@ -320,6 +326,7 @@ void handleEvent(Session& session, const SDL_Event& event, bool blinkOn) {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) session.quit = true;
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) keepWithinLimit(session.view);
+            noteWindowPlace(session.memory, session.view.window);
             if (uncoversOrResizes(event.window.event)) redrawAll(session.view);
             break;
         case SDL_RENDER_TARGETS_RESET:
@@ -400,11 +407,15 @@ int run(Session& session) {
     Shown shown{Clock::now()};
     for (;;) {
         if (session.quit || stopSignal != 0) {
+            keepWindowPlace(session.memory, session.view.window);
             closeView(session.view);
             endTheChain(session);
             return 0;
         }
-        if (session.ended && waitForEnd(*session.child)) return reap(*session.child);
+        if (session.ended && waitForEnd(*session.child)) {
+            keepWindowPlace(session.memory, session.view.window);
+            return reap(*session.child);
+        }
         const bool blinkOn = drawWhatChanged(session, shown);
         handleEvents(session, shown, blinkOn);
         if (const std::string trouble = displayTrouble(); !trouble.empty()) endAfterDisplayTrouble(session, trouble);

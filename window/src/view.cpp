@@ -196,17 +196,20 @@ void presentBlack(View& view, Area drawn) {
 
 }  // namespace
 
-Result<Done, ViewFailure> openView(View& view, const char* title, bool fullScreen) {
+Result<Done, ViewFailure> openView(View& view, const char* title, const std::optional<WindowPlace>& place,
+                                   bool fullScreen) {
     const bool renderer = wantsRenderer();
     // The window's surface as plain memory, never a texture of OpenGL, when
     // there is no renderer or SDL's software one draws into that surface.
     const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (!renderer || (chosen != nullptr && std::string_view(chosen) == "software"))
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_Point size = defaultSize();
+    const SDL_Point size = place ? SDL_Point{place->width, place->height} : defaultSize();
+    const SDL_Point at = place && place->x && place->y ? SDL_Point{*place->x, *place->y}
+                                                       : SDL_Point{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED};
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    view.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
+    view.window = SDL_CreateWindow(title, at.x, at.y, size.x, size.y, flags);
     if (view.window == nullptr) return ViewFailure{ViewTrouble::NoDisplay, SDL_GetError()};
     view.limit = largestScreen();
     SDL_SetWindowMinimumSize(view.window, baseWidth, baseHeight);

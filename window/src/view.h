@@ -15,6 +15,7 @@
 #include "platform/result.h"
 #include "window/scale.h"
 #include "window/trace.h"
+#include "window/window_state.h"
 
 // No window is drawn larger than the largest screen's size (in the units of
 // window sizes), nor any drawing surface larger than its pixels; this one,
@@ -46,8 +47,10 @@ struct View {
 enum class ViewTrouble { NoDisplay, CannotDraw };
 using ViewFailure = CausedFailure<ViewTrouble>;
 
-// Opens the window and what it draws with, full screen when asked.
-Result<Done, ViewFailure> openView(View& view, const char* title, bool fullScreen);
+// Opens the window and what it draws with: at the size and place given
+// (else at its default size, centred), full screen when asked.
+Result<Done, ViewFailure> openView(View& view, const char* title, const std::optional<WindowPlace>& place,
+                                   bool fullScreen);
 // Draws what changed of the console's screen since the last draw and
 // presents it, and says what each step took; nothing when nothing changed.
 std::optional<FrameCost> drawView(View& view, const ConsoleMemory& console, bool blinkOn);
