@@ -405,6 +405,9 @@ void handleEvents(Session& session, const Shown& shown, bool blinkOn) {
 // a stop signal comes (0 too) or the program ends (its status).
 int run(Session& session) {
     Shown shown{Clock::now()};
+    session.gamepads.plugged = [&session](const std::string& notice) {
+        showNotice(session, shortenedText(notice, noticeLongest));
+    };
     for (;;) {
         if (session.quit || stopSignal != 0) {
             keepWindowPlace(session.memory, session.view.window);
