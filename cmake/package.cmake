@@ -24,6 +24,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+# On Wayland a window gets its title bar and buttons from the compositor or
+# from libdecor's plugin, which SDL's library does not pull in.
+set(GLT_RECOMMENDS libdecor-0-plugin-1-cairo)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS ${GLT_RECOMMENDS})
 
 # The RPM's requirements come from rpm's own scripts, which read the programs.
 # It is not relocatable: the menu entry names the command by its path.
@@ -35,6 +39,7 @@ set(CPACK_RPM_PACKAGE_GROUP Amusements/Games)
 set(CPACK_RPM_PACKAGE_AUTOREQPROV ON)
 set(CPACK_PACKAGE_RELOCATABLE OFF)
 set(CPACK_RPM_COMPRESSION_TYPE xz)
+set(CPACK_RPM_PACKAGE_RECOMMENDS ${GLT_RECOMMENDS})
 # The same files as the Debian package (no build-id links beside them), its
 # packager the Debian package's maintainer, and its times SOURCE_DATE_EPOCH.
 set(CPACK_RPM_SPEC_MORE_DEFINE "%define _build_id_links none

@@ -7,7 +7,8 @@
 #      prefix and checked: the layout, the command, the menu entry, the
 #      metadata, the icon and the manual page.
 #   2. Its Debian package (cpack -G DEB): hardening-check on every program,
-#      lintian without errors or warnings, and no overrides.
+#      lintian without errors or warnings, no overrides, and libdecor's
+#      plugin recommended.
 #   3. Reproducible: the same source built in a second folder gives the same
 #      .deb, byte for byte.
 #   4. A Debian build as distributions make it: a throwaway debian/ in a copy
@@ -15,7 +16,8 @@
 #      tests, as an unprivileged user (nobody, when this script runs as root);
 #      lintian and hardening-check on its package.
 #   5. The RPM (cpack -G RPM) from the same build: the same files, the
-#      requirements rpm found for the programs' libraries, rpmlint.
+#      requirements rpm found for the programs' libraries, libdecor's plugin
+#      recommended, rpmlint.
 #   6. The packager's build once more with clang and the flags of
 #      dpkg-buildflags in the environment: it takes CPPFLAGS and builds clean.
 #
@@ -127,7 +129,10 @@ echo "installed and checked: $prefix"
 step "Debian package: cpack -G DEB, hardening-check, lintian"
 (cd build-package && cpack -G DEB) >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log" >&2; exit 1; }
 deb=build-package/glimmerthief_${version}_$arch.deb
-dpkg-deb --info "$deb" | grep -E '^ (Package|Version|Section|Maintainer|Depends):'
+dpkg-deb --info "$deb" | grep -E '^ (Package|Version|Section|Maintainer|Depends|Recommends):'
+# libdecor's plugin draws the window's title bar on a Wayland desktop whose compositor does not.
+recommends=libdecor-0-plugin-1-cairo
+[ "$(dpkg-deb -f "$deb" Recommends)" = "$recommends" ] || fail "$deb does not recommend $recommends"
 ar t "$deb" | grep -qx 'data.tar.xz' || fail "$deb is not compressed with xz"
 dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -q 'lintian' && fail "$deb carries lintian overrides"
 check_programs "$deb"
@@ -183,6 +188,7 @@ Rules-Requires-Root: no
 Package: glimmerthief
 Architecture: any
 Depends: \${shlibs:Depends}, \${misc:Depends}
+Recommends: $recommends
 Description: $(dpkg-deb -f "$deb" Description)
 EOF
 cat >"$source/debian/rules" <<'EOF'
@@ -216,6 +222,7 @@ grep -E '^[0-9]+% tests passed' "$work/dpkg-buildpackage.log"
 sed -n '/^The following tests did not run:/,/^$/p' "$work/dpkg-buildpackage.log"
 built=$builds/glimmerthief_${version}_$arch.deb
 diff <(deb_files "$deb") <(deb_files "$built") || fail "the two Debian packages hold different files"
+[ "$(dpkg-deb -f "$built" Recommends)" = "$recommends" ] || fail "$built does not recommend $recommends"
 check_programs "$built"
 check_lintian "$built"
 
@@ -224,6 +231,8 @@ step "RPM: cpack -G RPM, rpm -qlp, rpm -qRp, rpmlint"
 rpm=$(ls build-package/glimmerthief-"$version"-*.rpm)
 diff <(deb_files "$deb") <(rpm_files "$rpm") || fail "the RPM and the Debian package hold different files"
 echo "the same $(rpm_files "$rpm" | wc -l) files as the Debian package"
+[ "$(rpm -qp --recommends "$rpm")" = "$recommends" ] || fail "$rpm does not recommend $recommends"
+echo "recommends: $recommends"
 # Every library a program needs, as rpm's own dependency scripts name it.
 rpm -qRp "$rpm" >"$work/requires"
 for program in "$prefix"/games/glimmerthief "$prefix"/libexec/glimmerthief/*; do

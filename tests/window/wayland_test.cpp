@@ -259,6 +259,7 @@ TEST(WindowBackend, WaylandWhereItsCompositorDecoratesTheWindowElseX11AndSdlVide
     struct Case {
         EnvironmentChanges environment;
         std::string said;  // how the trace's line starts
+        bool advised = false;  // whether one line says how to get a title bar
     };
     const std::vector<Case> cases = {
         {{x11, "WAYLAND_DISPLAY"}, "video x11: only DISPLAY is set"},
@@ -272,7 +273,9 @@ TEST(WindowBackend, WaylandWhereItsCompositorDecoratesTheWindowElseX11AndSdlVide
          "video x11: no Wayland compositor answers at WAYLAND_DISPLAY=no-such-compositor"},
         {{x11, wayland, "SDL_VIDEODRIVER=x11"}, "video x11: SDL_VIDEODRIVER=x11 is set"},
         {{x11, wayland, "LIBDECOR_PLUGIN_DIR=" + noPlugins, "SDL_VIDEODRIVER=wayland"},
-         "video wayland: SDL_VIDEODRIVER=wayland is set"},
+         "video wayland: SDL_VIDEODRIVER=wayland is set",
+         true},
+        {{"DISPLAY", wayland, "LIBDECOR_PLUGIN_DIR=" + noPlugins}, "video wayland: only WAYLAND_DISPLAY is set", true},
     };
     for (const Case& c : cases) {
         std::string what;
@@ -298,8 +301,14 @@ TEST(WindowBackend, WaylandWhereItsCompositorDecoratesTheWindowElseX11AndSdlVide
         EXPECT_TRUE(said.starts_with(c.said)) << said;
         window.signal(SIGTERM);
         EXPECT_EQ(window.wait(5000ms), 0);
-        // A normal start says nothing about it.
-        EXPECT_EQ(readFile(folder.file("err")).find("video"), std::string::npos);
+        // A normal start says nothing about it; one without a title bar, how to get one.
+        const std::string errors = readFile(folder.file("err"));
+        EXPECT_EQ(errors.find("video"), std::string::npos);
+        const std::string advice =
+            "glt-window: the window has no title bar or buttons here: install libdecor's plugin (the package "
+            "libdecor-0-plugin-1-cairo), or set DISPLAY too and it opens on X11\n";
+        EXPECT_EQ(errors.find(advice) != std::string::npos, c.advised) << errors;
+        EXPECT_LE(std::count(errors.begin(), errors.end(), '\n'), c.advised ? 2 : 0) << errors;
     }
 }
 

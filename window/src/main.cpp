@@ -181,6 +181,8 @@ StartStatus openDisplay(Session& session, const Request& request) {
     if (!trace) return startFailure("cannot write the trace " + trace.error());
     session.trace = *trace;
     traceVideo(session.trace, SDL_GetCurrentVideoDriver(), video.why);
+    if (const std::string advice = titleBarAdvice(); !advice.empty())
+        std::fprintf(stderr, "glt-window: %s\n", advice.c_str());
     return Done{};
 }
 
