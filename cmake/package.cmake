@@ -39,10 +39,11 @@ set(CPACK_RPM_PACKAGE_GROUP Amusements/Games)
 set(CPACK_RPM_PACKAGE_AUTOREQPROV ON)
 set(CPACK_PACKAGE_RELOCATABLE OFF)
 set(CPACK_RPM_COMPRESSION_TYPE xz)
-set(CPACK_RPM_PACKAGE_RECOMMENDS ${GLT_RECOMMENDS})
 # The same files as the Debian package (no build-id links beside them), its
-# packager the Debian package's maintainer, and its times SOURCE_DATE_EPOCH.
-set(CPACK_RPM_SPEC_MORE_DEFINE "%define _build_id_links none
+# packager the Debian package's maintainer, its times SOURCE_DATE_EPOCH, and
+# its recommends (which CPack 3.25 does not write: a tag of the preamble).
+set(CPACK_RPM_SPEC_MORE_DEFINE "Recommends: ${GLT_RECOMMENDS}
+%define _build_id_links none
 %define packager ${GLT_PACKAGE_MAINTAINER}
 %define use_source_date_epoch_as_buildtime 1
 %define clamp_mtime_to_source_date_epoch 1")
