@@ -4,14 +4,15 @@
 // the X server has drawn it (a round trip, as SDL's present waits for one).
 // Esc or closing the window ends it. GLT_WINDOW_TRACE=FILE logs each key and
 // each frame as the game's window does.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/keysym.h>
-
 #include <cstdio>
 #include <cstdlib>
 
 #include "window/trace.h"
+
+// After the game's headers: Xlib defines Status as a macro.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 namespace {
 
