@@ -4,12 +4,15 @@
 // the X server has drawn it (a round trip, as SDL's present waits for one).
 // Esc or closing the window ends it. GLT_WINDOW_TRACE=FILE logs each key and
 // each frame as the game's window does.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 
 #include "window/trace.h"
 
 // After the game's headers: Xlib defines Status as a macro.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -52,6 +55,10 @@ int main(int argc, char** argv) {
     bare.window = XCreateSimpleWindow(bare.display, RootWindow(bare.display, screen), 0, 0,
                                       static_cast<unsigned>(bare.width), static_cast<unsigned>(bare.height), 0, 0, 0);
     XStoreName(bare.display, bare.window, "glt-bare-xlib");
+    // Found by its process, as SDL's windows are.
+    const long pid = getpid();
+    XChangeProperty(bare.display, bare.window, XInternAtom(bare.display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
     Atom close = XInternAtom(bare.display, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(bare.display, bare.window, &close, 1);
     XSelectInput(bare.display, bare.window, KeyPressMask | ExposureMask | StructureNotifyMask);

@@ -268,6 +268,9 @@ measure_window() {
     $1 == "steps" { conv[++f] = $2; scal[f] = $3; pres[f] = $4 }
     END { printf "%f %f %f\n", median(conv, f), median(scal, f), median(pres, f) }' "$work/paired")
   xdotool key Escape
+  # A key lost on a busy machine does not stop the run: the stop signal ends it too.
+  for _ in $(seq 100); do kill -0 "$wpid" 2>/dev/null || break; sleep 0.05; done
+  kill "$wpid" 2>/dev/null || true
   wait "$window" || true
   window=
   wpid=
@@ -354,7 +357,7 @@ int main(void) {
 }
 EOF
   for ((i = 0; i < $(nproc); i++)); do
-    (while :; do cc -O2 -c "$work/load.c" -o "$work/load-$i.o"; done) &
+    (set +e; while :; do cc -O2 -c "$work/load.c" -o "$work/load-$i.o" >/dev/null 2>&1; done) &
     loads+=($!)
   done
   load_cmd="$(nproc) loops of cc -O2 -c load.c (a 15-line C file), one a processor"
