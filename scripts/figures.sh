@@ -43,8 +43,9 @@ wpid=
 loads=()
 cleanup() {
   [ "${#loads[@]}" -gt 0 ] && kill "${loads[@]}" 2>/dev/null || true
-  # glt-window's own stop signal ends the chain it runs.
-  [ -n "$wpid" ] && kill "$wpid" 2>/dev/null || true
+  # glt-window's own stop signal ends the chain it runs; a window stuck
+  # before it handles signals is killed.
+  [ -n "$wpid" ] && { kill "$wpid" 2>/dev/null; sleep 1; kill -9 "$wpid" 2>/dev/null; } || true
   [ -n "$window" ] && wait "$window" 2>/dev/null || true
   [ -n "$weston" ] && kill "$weston" 2>/dev/null || true
   [ -n "$xserver" ] && kill "$xserver" 2>/dev/null || true
@@ -99,7 +100,7 @@ for regime in spinning asleep; do
   k_p99=$(value ${regime}_p99_us "$work/k2s")
   e_med=$(value ${regime}_echo_median_us "$work/k2s")
   e_p99=$(value ${regime}_echo_p99_us "$work/k2s")
-  [ $regime = spinning ] && what="still spinning (< 0.5 ms since the last key)" || what="asleep (> 3 ms since the last key)"
+  [ $regime = spinning ] && what="typed 0.05-0.5 ms after the last key" || what="typed 3-12 ms after the last key"
   row "key to screen, game $what, median" "$(fmt "$k_med" 2)" us "$(ratio "$k_med" "$e_med")" "echo $(fmt "$e_med" 2) us" "< 50 us" "$(below "$k_med" 50)" "$k2s_cmd"
   row "  99th percentile" "$(fmt "$k_p99" 2)" us "$(ratio "$k_p99" "$e_p99")" "echo $(fmt "$e_p99" 2) us" "< 1000 us" "$(below "$k_p99" 1000)" "$k2s_cmd"
 done
@@ -234,7 +235,15 @@ measure_window() {
     id=$key_window
     sleep 1  # until the window shows
   else
-    id=$(timeout 10 xdotool search --sync --pid "$wpid" | head -1)
+    id=$(timeout 10 xdotool search --sync --pid "$wpid" | head -1 || true)
+  fi
+  if [ -z "$id" ]; then
+    # Seen once on a busy machine: SDL's window never mapped. That run is left out.
+    echo "  $1 showed no window within 10 s: left out" >&2
+    kill -9 "$wpid" 2>/dev/null || true
+    wait "$window" || true
+    window= wpid= p_med=0 p_p90=0 p_p99=0 p_count=0 w_kib=0 w_wakes=0 w_idle=0 f_convert=0 f_scale=0 f_present=0
+    return 0
   fi
   [ "$size" != - ] && xdotool windowsize --sync "$id" "${size%x*}" "${size#*x}"
   xdotool windowfocus --sync "$id"
@@ -268,9 +277,13 @@ measure_window() {
     $1 == "steps" { conv[++f] = $2; scal[f] = $3; pres[f] = $4 }
     END { printf "%f %f %f\n", median(conv, f), median(scal, f), median(pres, f) }' "$work/paired")
   xdotool key Escape
-  # A key lost on a busy machine does not stop the run: the stop signal ends it too.
+  # A key lost on a busy machine does not stop the run: the stop signal ends
+  # the window too, and a bare window stuck in SDL's start (seen on a busy
+  # machine: its window shown, SDL_CreateWindow never returning) is killed.
   for _ in $(seq 100); do kill -0 "$wpid" 2>/dev/null || break; sleep 0.05; done
   kill "$wpid" 2>/dev/null || true
+  for _ in $(seq 20); do kill -0 "$wpid" 2>/dev/null || break; sleep 0.05; done
+  kill -9 "$wpid" 2>/dev/null || true
   wait "$window" || true
   window=
   wpid=

@@ -254,8 +254,8 @@ TEST_F(WindowGamepadTest, PadsPluggedInAndOutMidGame) {
     EXPECT_EQ(keys.back(), "1b");
     detach(second);
     EXPECT_EQ(notices, (std::vector<std::string>{"gamepad connected: test pad", "gamepad disconnected: test pad",
-                                                  "gamepad connected: Pad\\x1b]2;owned\\x07 \\xff",
-                                                  "gamepad disconnected: Pad\\x1b]2;owned\\x07 \\xff"}));
+                                                 "gamepad connected: Pad\\x1b]2;owned\\x07 \\xff",
+                                                 "gamepad disconnected: Pad\\x1b]2;owned\\x07 \\xff"}));
 }
 
 }  // namespace

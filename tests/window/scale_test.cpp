@@ -241,19 +241,17 @@ TEST(Scale, WholeBlocksAreTheLargestNearFourByThreeThatFit) {
         Block block;
     };
     const Case cases[] = {
-        {{320, 200}, 960, 720, {3, 3}},     // 3.6 rows a pixel would be 4: too tall
-        {{320, 200}, 1000, 601, {3, 3}},    // one row to spare
-        {{320, 200}, 959, 720, {2, 3}},     // one column short of 3 across
-        {{320, 200}, 1280, 1024, {4, 5}},   // a full screen
-        {{320, 200}, 1280, 960, {3, 4}},    // 4x4 would be 16:10
-        {{320, 200}, 1600, 1200, {5, 6}},   // 4:3 exactly
-        {{320, 200}, 3840, 2160, {8, 10}},  // 9x10 and 10x10 are too wide
-        {{320, 200}, 1920, 1440, {6, 7}},   // 960x720 at scale 2
-        {{320, 200}, 320, 240, {1, 1}},
-        {{320, 200}, 319, 240, {0, 0}},     // not even one pixel a pixel
-        {{640, 400}, 960, 720, {1, 1}},
-        {{640, 400}, 3840, 2160, {4, 5}},
-        {{320, 400}, 960, 720, {2, 1}},     // 40 columns: twice as wide as tall
+        {{320, 200}, 960, 720, {3, 3}},                                     // 3.6 rows a pixel would be 4: too tall
+        {{320, 200}, 1000, 601, {3, 3}},                                    // one row to spare
+        {{320, 200}, 959, 720, {2, 3}},                                     // one column short of 3 across
+        {{320, 200}, 1280, 1024, {4, 5}},                                   // a full screen
+        {{320, 200}, 1280, 960, {3, 4}},                                    // 4x4 would be 16:10
+        {{320, 200}, 1600, 1200, {5, 6}},                                   // 4:3 exactly
+        {{320, 200}, 3840, 2160, {8, 10}},                                  // 9x10 and 10x10 are too wide
+        {{320, 200}, 1920, 1440, {6, 7}},                                   // 960x720 at scale 2
+        {{320, 200}, 320, 240, {1, 1}},    {{320, 200}, 319, 240, {0, 0}},  // not even one pixel a pixel
+        {{640, 400}, 960, 720, {1, 1}},    {{640, 400}, 3840, 2160, {4, 5}},
+        {{320, 400}, 960, 720, {2, 1}},  // 40 columns: twice as wide as tall
         {{320, 400}, 1600, 1200, {5, 3}},
     };
     for (const Case& c : cases) {

@@ -96,7 +96,8 @@ std::vector<std::string> screenshotsIn(const std::string& folder) {
 TEST_F(WindowTest, AScreenshotShowsEachPixelOfTheBoardAsABlockOfFiveBySix) {
     const std::string board = folder_.file("board.png");
     ProcessSetup console;
-    console.arguments = {programPath("glt-console"), "--graphics", programPath("GLT2"), "idle", "png:" + board, "close"};
+    console.arguments = {
+        programPath("glt-console"), "--graphics", programPath("GLT2"), "idle", "png:" + board, "close"};
     console.environment = outsideAnyConsole({"GLT_DISPLAY"});
     const ProcessOutcome saved = runProcess(console);
     ASSERT_EQ(saved.status, 0) << saved.err;
@@ -114,7 +115,8 @@ TEST_F(WindowTest, AScreenshotShowsEachPixelOfTheBoardAsABlockOfFiveBySix) {
     for (const char* key : {"Print", "ctrl+Print", "shift+Print"}) {
         SCOPED_TRACE(key);
         ASSERT_TRUE(pressKeys(windowId_, key));
-        ASSERT_TRUE(waitUntil([&] { return screenshotsIn(pictures).size() == shots + 1; }, 3000ms)) << readFile(errors_);
+        ASSERT_TRUE(waitUntil([&] { return screenshotsIn(pictures).size() == shots + 1; }, 3000ms))
+            << readFile(errors_);
         ++shots;
     }
     for (const std::string& shot : screenshotsIn(pictures)) {

@@ -106,7 +106,9 @@ TEST_F(WindowStateTest, FullScreenIsKeptAndTheCommandLineStillWins) {
     const Case cases[] = {
         {"no state", "", {}, false},
         {"kept full screen", "glimmerthief window 1\nsize = 800x600\nfullscreen = yes\n", {}, true},
-        {"kept windowed, --fullscreen", "glimmerthief window 1\nsize = 800x600\nfullscreen = no\n", {"--fullscreen"},
+        {"kept windowed, --fullscreen",
+         "glimmerthief window 1\nsize = 800x600\nfullscreen = no\n",
+         {"--fullscreen"},
          true},
     };
     for (const Case& c : cases) {
@@ -131,8 +133,7 @@ TEST_F(WindowStateTest, FullScreenIsKeptAndTheCommandLineStillWins) {
     // The close comes after the key, as the X server delivers them in order.
     ASSERT_TRUE(pressKeys(windowId_, "alt+Return"));
     close();
-    EXPECT_TRUE(readFile(file_).ends_with("size = 960x720\nposition = 160,152\nfullscreen = yes\n"))
-        << readFile(file_);
+    EXPECT_TRUE(readFile(file_).ends_with("size = 960x720\nposition = 160,152\nfullscreen = yes\n")) << readFile(file_);
 }
 
 // Whatever lies where the state should be, the window opens at once at its

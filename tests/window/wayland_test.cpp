@@ -258,7 +258,7 @@ TEST(WindowBackend, WaylandWhereItsCompositorDecoratesTheWindowElseX11AndSdlVide
     const std::string wayland = "WAYLAND_DISPLAY=" + weston.socket();
     struct Case {
         EnvironmentChanges environment;
-        std::string said;  // how the trace's line starts
+        std::string said;      // how the trace's line starts
         bool advised = false;  // whether one line says how to get a title bar
     };
     const std::vector<Case> cases = {

@@ -35,7 +35,8 @@ bool showsWholeBlocks(const Picture& picture, int x, int y, int blockWidth, int 
             const Rgb colour = paletteColour(blocks[row][column]);
             const auto box = boxOf(picture, colour);
             if (!box || box->x0 != expected.x || box->y0 != expected.y || box->width() != expected.width ||
-                box->height() != expected.height || countColour(picture, expected, colour) != expected.width * expected.height)
+                box->height() != expected.height ||
+                countColour(picture, expected, colour) != expected.width * expected.height)
                 return false;
             coloured += expected.width * expected.height;
         }

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/console_owner.h"
@@ -31,6 +32,7 @@
 #include "window/screenshot.h"
 #include "window/trace.h"
 
+#include "answer.h"
 #include "keys.h"
 #include "video_choice.h"
 #include "view.h"
@@ -48,6 +50,9 @@ using namespace std::chrono_literals;
 constexpr auto blinkHalfPeriod = 200ms;
 // How long the chain has to end by itself once asked to.
 constexpr auto shutdownGrace = 1s;
+// How long, at most, the window waits for the game's answer to a key
+// itself; a busy machine's game answers within it.
+constexpr auto answerAwaitedFor = 10ms;
 // How long the title says where a screenshot went, and in how many
 // characters at most: a long path keeps its start and its file name.
 constexpr auto noticeFor = 4s;
@@ -79,6 +84,7 @@ struct Session {
     Wakers wakers;
     bool quit = false;
     bool ended = false;
+    bool keyTyped = false;  // since the window last awaited an answer
     // A notice shown in the title until then; none when it is the epoch.
     std::string notice;
     Clock::time_point noticeUntil{};
@@ -210,8 +216,10 @@ StartStatus startProgram(Session& session, const Request& request) {
     session.ownConsole.emplace(std::move(*console));
     ConsoleMemory& memory = session.ownConsole->memory();
     session.console = &memory;
-    session.keys = KeyFeed(memory, request.options.keysByPosition,
-                           [&trace = session.trace](std::uint32_t changes) { traceKey(trace, changes); });
+    session.keys = KeyFeed(memory, request.options.keysByPosition, [&session](std::uint32_t changes) {
+        traceKey(session.trace, changes);
+        session.keyTyped = true;
+    });
     setPlayerOptions(memory, request.options.player);
 
     ProgramLaunch launch;
@@ -423,6 +431,7 @@ int run(Session& session) {
         }
         const bool blinkOn = drawWhatChanged(session, shown);
         handleEvents(session, shown, blinkOn);
+        if (std::exchange(session.keyTyped, false)) awaitAnswer(*session.console, Clock::now() + answerAwaitedFor);
         if (const std::string trouble = displayTrouble(); !trouble.empty()) endAfterDisplayTrouble(session, trouble);
         // A compositor that went away also sends SDL's quit: it is no close by the player.
         if (const std::string trouble = waylandTrouble(); !trouble.empty()) endAfterDisplayTrouble(session, trouble);

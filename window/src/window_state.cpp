@@ -131,7 +131,9 @@ StateFile readWindowState(const std::string& path) {
 }
 
 Status saveWindowState(const std::string& path, const WindowPlace& place) {
-    auto cannot = [&](const std::string& why) { return Failure{"cannot keep the window's state in " + shownText(path) + ": " + why}; };
+    auto cannot = [&](const std::string& why) {
+        return Failure{"cannot keep the window's state in " + shownText(path) + ": " + why};
+    };
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos || slash == 0) return cannot("no folder");
     const std::string folder = path.substr(0, slash);

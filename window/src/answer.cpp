@@ -1,0 +1,37 @@
+#include "answer.h"
+
+#include <cstdint>
+
+#include "host/console_owner.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long after a change the window looks, without sleeping, for the poll
+// that ends the game's answer: a pass of the game's loop is far shorter.
+constexpr auto pollFollowsWithin = std::chrono::microseconds(50);
+
+// Whether the program that polls has taken every key up to `typed` and
+// polled again. A poll clears the count of empty polls before it frees a
+// key's slot: once the key is seen taken, a count above 0 is a later poll.
+bool answered(const ConsoleMemory& console, std::uint32_t typed) {
+    const std::uint32_t taken = console.ringTail.load(std::memory_order_acquire);
+    return static_cast<std::int32_t>(taken - typed) >= 0 && console.emptyPolls.load(std::memory_order_acquire) > 0;
+}
+
+}  // namespace
+
+void awaitAnswer(ConsoleMemory& console, Clock::time_point until) {
+    const std::uint32_t typed = console.ringHead.load(std::memory_order_acquire);
+    std::uint32_t seen = console.changes.load(std::memory_order_acquire);
+    for (;;) {
+        if (answered(console, typed)) return;
+        const auto now = Clock::now();
+        if (now >= until || shutdownRequested(console)) return;
+        const std::uint32_t changes = waitForChange(console, seen, until - now);
+        if (changes == seen) continue;
+        seen = changes;
+        for (const auto end = Clock::now() + pollFollowsWithin; !answered(console, typed) && Clock::now() < end;) {}
+    }
+}

@@ -1,0 +1,17 @@
+// A key's answer, awaited by the window itself. Told of a change only by its
+// wake thread, the window would wait for that thread to wake, push an SDL
+// event, and SDL to wake it in turn (on X11 through the X server): three
+// more processes or threads that each, on a busy machine, may wait for a
+// processor. Having typed a key it looks at the console itself instead, for
+// the short time the game takes to answer, and draws the answer at once.
+#pragma once
+
+#include <chrono>
+
+#include "console/console.h"
+
+// Returns once the program that polls has taken every key typed and polled
+// again (so has drawn all it draws for them), or `until` has passed, or the
+// chain is asked to end. It looks again and again, giving up its processor
+// between looks so that a game woken on the same processor runs first.
+void awaitAnswer(ConsoleMemory& console, std::chrono::steady_clock::time_point until);
