@@ -45,6 +45,7 @@ cleanup() {
   [ "${#loads[@]}" -gt 0 ] && kill "${loads[@]}" 2>/dev/null || true
   # glt-window's own stop signal ends the chain it runs; a window stuck
   # before it handles signals is killed.
+  [ -n "$window" ] && [ -z "$wpid" ] && wpid=$(pgrep -P "$window" | head -1 || true)
   [ -n "$wpid" ] && { kill "$wpid" 2>/dev/null; sleep 1; kill -9 "$wpid" 2>/dev/null; } || true
   [ -n "$window" ] && wait "$window" 2>/dev/null || true
   [ -n "$weston" ] && kill "$weston" 2>/dev/null || true
@@ -227,7 +228,8 @@ measure_window() {
   window=$!
   local id s0 s1 c0 c1 t0 t1 from
   for _ in $(seq 200); do
-    wpid=$(pgrep -P "$window" | head -1)
+    # Not started yet under a busy machine: no match is no failure.
+    wpid=$(pgrep -P "$window" | head -1 || true)
     [ -n "$wpid" ] && break
     sleep 0.05
   done

@@ -16,18 +16,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The window's place on the screen as the X server has it.
-std::optional<std::pair<int, int>> windowPosition(const std::string& window) {
-    auto geometry = commandOutput({"xdotool", "getwindowgeometry", window});
-    if (!geometry) return std::nullopt;
-    auto at = geometry->find("Position: ");
-    int x = 0;
-    int y = 0;
-    if (at == std::string::npos || std::sscanf(geometry->c_str() + at, "Position: %d,%d", &x, &y) != 2)
-        return std::nullopt;
-    return std::pair{x, y};
-}
-
 class WindowStateTest : public WindowTest {
 protected:
     std::string state_ = folder_.file("state");

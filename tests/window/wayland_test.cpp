@@ -152,6 +152,38 @@ TEST_P(WestonTest, ThePictureFillsTheWindowSharpAndFullScreenTheOutput) {
     EXPECT_EQ(readFile(errors_).find("glt-window:"), std::string::npos);
 }
 
+// Whether each of the eight blocks of "window-screen graphics" (80x100
+// screen pixels each) shows as exactly one box of its colour, every screen
+// pixel a block of blockWidth x blockHeight device pixels, none blended.
+bool showsWholeBlocks(const Picture& picture, int blockWidth, int blockHeight) {
+    for (int index : {1, 4, 14, 15, 2, 9, 12, 7}) {
+        const auto box = boxOf(picture, paletteColour(index));
+        if (!box || box->width() != 80 * blockWidth || box->height() != 100 * blockHeight) return false;
+        for (int y = box->y0; y < box->y1; ++y)
+            for (int x = box->x0; x < box->x1; ++x)
+                if (!(picture.at(x, y) == paletteColour(index))) return false;
+    }
+    return true;
+}
+
+// With --scale=whole, every screen pixel the same block of whole device
+// pixels in the window and in full screen, at every scale: 960x720 is 3x3 at
+// scale 1 and 6x7 in its 1920x1440 pixels at scale 2; the full 1280x1024
+// output is 4x5, and 8x10 in its 2560x2048 pixels.
+TEST_P(WestonTest, WholeBlocksAtEveryScaleAndInFullScreen) {
+    startWindow({"--scale=whole", testProgramPath("window-screen"), "graphics"}, {"WAYLAND_DEBUG=client"});
+    const int s = scale();
+    const int windowed[2][2] = {{3, 3}, {6, 7}};
+    const int full[2][2] = {{4, 5}, {8, 10}};
+    EXPECT_TRUE(shows([&](const Picture& p) { return showsWholeBlocks(p, windowed[s - 1][0], windowed[s - 1][1]); }))
+        << readFile(errors_).substr(0, 2000);
+    ASSERT_TRUE(waitUntil([&] { return hasKeyboard(readFile(errors_)); }, 20000ms));
+    ASSERT_TRUE(type("alt+Return"));
+    EXPECT_TRUE(shows([&](const Picture& p) { return showsWholeBlocks(p, full[s - 1][0], full[s - 1][1]); }));
+    window_->signal(SIGTERM);
+    EXPECT_EQ(window_->wait(5000ms), 0);
+}
+
 // House 2: keys walk the robber one cell, and the house's floor fills the
 // window in both scales, twice as many pixels each way at scale 2.
 TEST(WindowOnWestonHouse, KeysWalkAndTheFloorAtScaleTwoIsTwiceItsSizeAtScaleOne) {

@@ -58,15 +58,29 @@ std::vector<std::string> keyLines(const std::string& output) {
     return keys;
 }
 
-std::optional<std::pair<int, int>> windowSize(const std::string& window) {
+namespace {
+
+// Two numbers of what xdotool says of the window's geometry, by their label
+// ("Geometry: %dx%d").
+std::optional<std::pair<int, int>> geometryPair(const std::string& window, const char* label, const char* format) {
     auto geometry = commandOutput({"xdotool", "getwindowgeometry", window});
     if (!geometry) return std::nullopt;
-    auto at = geometry->find("Geometry: ");
-    int width = 0;
-    int height = 0;
-    if (at == std::string::npos || std::sscanf(geometry->c_str() + at, "Geometry: %dx%d", &width, &height) != 2)
+    auto at = geometry->find(label);
+    int first = 0;
+    int second = 0;
+    if (at == std::string::npos || std::sscanf(geometry->c_str() + at, format, &first, &second) != 2)
         return std::nullopt;
-    return std::pair{width, height};
+    return std::pair{first, second};
+}
+
+}  // namespace
+
+std::optional<std::pair<int, int>> windowSize(const std::string& window) {
+    return geometryPair(window, "Geometry: ", "Geometry: %dx%d");
+}
+
+std::optional<std::pair<int, int>> windowPosition(const std::string& window) {
+    return geometryPair(window, "Position: ", "Position: %d,%d");
 }
 
 void WindowTest::SetUpTestSuite() {

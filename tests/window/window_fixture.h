@@ -39,8 +39,9 @@ bool allBlack(const Picture& picture, Area area);
 // The key texts a test program reported, without its other lines.
 std::vector<std::string> keyLines(const std::string& output);
 
-// The window's size as the X server has it.
+// The window's size, and its place on the screen, as the X server has them.
 std::optional<std::pair<int, int>> windowSize(const std::string& window);
+std::optional<std::pair<int, int>> windowPosition(const std::string& window);
 
 class WindowTest : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 #include "answer.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "host/console_owner.h"
@@ -20,6 +21,22 @@ bool answered(const ConsoleMemory& console, std::uint32_t typed) {
     return static_cast<std::int32_t>(taken - typed) >= 0 && console.emptyPolls.load(std::memory_order_acquire) > 0;
 }
 
+// A moment's pause in a loop that looks at memory another process writes.
+inline void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// Looks without sleeping until the answer came or the time is up.
+bool lookUntil(const ConsoleMemory& console, std::uint32_t typed, Clock::time_point end) {
+    for (;;) {
+        if (answered(console, typed)) return true;
+        if (Clock::now() >= end) return false;
+        relax();
+    }
+}
+
 }  // namespace
 
 void awaitAnswer(ConsoleMemory& console, Clock::time_point until) {
@@ -32,6 +49,6 @@ void awaitAnswer(ConsoleMemory& console, Clock::time_point until) {
         const std::uint32_t changes = waitForChange(console, seen, until - now);
         if (changes == seen) continue;
         seen = changes;
-        for (const auto end = Clock::now() + pollFollowsWithin; !answered(console, typed) && Clock::now() < end;) {}
+        if (lookUntil(console, typed, std::min(until, Clock::now() + pollFollowsWithin))) return;
     }
 }

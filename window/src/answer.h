@@ -12,6 +12,7 @@
 
 // Returns once the program that polls has taken every key typed and polled
 // again (so has drawn all it draws for them), or `until` has passed, or the
-// chain is asked to end. It looks again and again, giving up its processor
-// between looks so that a game woken on the same processor runs first.
+// chain is asked to end. It sleeps on the change counter, and after each
+// change looks for that poll without sleeping, for a moment: a pass of the
+// game's loop is far shorter, and no change may follow to wake it.
 void awaitAnswer(ConsoleMemory& console, std::chrono::steady_clock::time_point until);
