@@ -125,10 +125,9 @@ TEST_F(WindowTest, AScreenshotShowsEachPixelOfTheBoardAsABlockOfFiveBySix) {
         ASSERT_TRUE(waitUntil([&] { return readFile(errors_).find(shot + "\n") != std::string::npos; }, 3000ms));
         const auto picture = readRgbPicture(shot);
         ASSERT_TRUE(picture);
-        ASSERT_EQ(picture->width, 1600);
-        ASSERT_EQ(picture->height, 1200);
-        for (int y = 0; y < 1200; ++y)
-            for (int x = 0; x < 1600; ++x) ASSERT_EQ(picture->at(x, y), pixels->at(x / 5, y / 6)) << x << "," << y;
+        EXPECT_EQ(picture->width, 1600);
+        EXPECT_EQ(picture->height, 1200);
+        EXPECT_TRUE(showsInBlocks(*picture, *pixels, 5, 6));
     }
 }
 

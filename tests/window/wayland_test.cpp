@@ -152,11 +152,13 @@ TEST_P(WestonTest, ThePictureFillsTheWindowSharpAndFullScreenTheOutput) {
     EXPECT_EQ(readFile(errors_).find("glt-window:"), std::string::npos);
 }
 
-// Whether each of the eight blocks of "window-screen graphics" (80x100
-// screen pixels each) shows as exactly one box of its colour, every screen
-// pixel a block of blockWidth x blockHeight device pixels, none blended.
+// Whether the blocks of "window-screen graphics" (80x100 screen pixels
+// each) show as exactly one box of their colour, every screen pixel a block
+// of blockWidth x blockHeight device pixels, none blended. Not the white and
+// the grey ones, whose colours the title bar and the desktop's panel show
+// too, nor the top left one, which the pointer covers in full screen.
 bool showsWholeBlocks(const Picture& picture, int blockWidth, int blockHeight) {
-    for (int index : {1, 4, 14, 15, 2, 9, 12, 7}) {
+    for (int index : {4, 14, 2, 9, 12}) {
         const auto box = boxOf(picture, paletteColour(index));
         if (!box || box->width() != 80 * blockWidth || box->height() != 100 * blockHeight) return false;
         for (int y = box->y0; y < box->y1; ++y)

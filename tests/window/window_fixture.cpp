@@ -45,6 +45,14 @@ bool showsWholeBlocks(const Picture& picture, int x, int y, int blockWidth, int 
            picture.width * picture.height - coloured;
 }
 
+bool showsInBlocks(const Picture& picture, const Picture& screen, int blockWidth, int blockHeight) {
+    if (picture.width != screen.width * blockWidth || picture.height != screen.height * blockHeight) return false;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (!(picture.at(x, y) == screen.at(x / blockWidth, y / blockHeight))) return false;
+    return true;
+}
+
 bool allBlack(const Picture& picture, Area area) {
     return countColour(picture, area, {0, 0, 0}) == area.width * area.height;
 }

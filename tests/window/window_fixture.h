@@ -34,6 +34,9 @@ int countColour(const Picture& picture, Area area, Rgb colour);
 // box, every screen pixel of it a block of blockWidth x blockHeight, the
 // picture's corner at (x, y), and all else black.
 bool showsWholeBlocks(const Picture& picture, int x, int y, int blockWidth, int blockHeight);
+// Whether the picture is the screen's pixels, each a block of blockWidth x
+// blockHeight, and nothing more.
+bool showsInBlocks(const Picture& picture, const Picture& screen, int blockWidth, int blockHeight);
 bool allBlack(const Picture& picture, Area area);
 
 // The key texts a test program reported, without its other lines.
