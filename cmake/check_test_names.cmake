@@ -1,4 +1,6 @@
-# cmake -P check_test_names.cmake BINARY...: the test catalogue's own test.
+# cmake [-DEMULATOR=PROGRAM|ARGUMENT...] -P check_test_names.cmake BINARY...:
+# the test catalogue's own test; a cross build's binaries run through the
+# emulator (its words joined by |).
 # Lists each binary's tests twice, in two processes, as ctest's discovery
 # does, and fails when
 #  - the two lists differ: a name or a parameter printed from an address,
@@ -9,12 +11,19 @@
 #    name says which case it is.
 cmake_minimum_required(VERSION 3.25)
 set(failures)
+string(REPLACE "|" ";" emulator "${EMULATOR}")
+# The binaries follow -P and this script's name.
+set(first_binary 1)
+while(NOT CMAKE_ARGV${first_binary} STREQUAL "-P")
+  math(EXPR first_binary "${first_binary} + 1")
+endwhile()
+math(EXPR first_binary "${first_binary} + 2")
 math(EXPR last "${CMAKE_ARGC} - 1")
-foreach(argument RANGE 3 ${last})
+foreach(argument RANGE ${first_binary} ${last})
   set(binary "${CMAKE_ARGV${argument}}")
   get_filename_component(name "${binary}" NAME)
   foreach(run first second)
-    execute_process(COMMAND "${binary}" --gtest_list_tests
+    execute_process(COMMAND ${emulator} "${binary}" --gtest_list_tests
                     OUTPUT_VARIABLE ${run} ERROR_VARIABLE errors RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
       list(APPEND failures "${name} --gtest_list_tests: status ${status}: ${errors}")
@@ -68,5 +77,5 @@ if(failures)
   list(JOIN failures "\n  " shown)
   message(FATAL_ERROR "${count} test names are unstable or unreadable:\n  ${shown}")
 endif()
-math(EXPR binaries "${CMAKE_ARGC} - 3")
+math(EXPR binaries "${CMAKE_ARGC} - ${first_binary}")
 message(STATUS "the tests of ${binaries} binaries are named the same in two runs, and by name")

@@ -15,6 +15,10 @@
 # resource the tests take one at a time (ctest's RESOURCE_LOCK), while tests
 # of other binaries still run beside them.
 #
+# Every test runs with XDG_CACHE_HOME in the build's own folder
+# (GLT_TEST_CACHE) and Mesa's shader cache off: a build writes nothing into
+# the home of the user who runs it.
+#
 # Discovery is at ctest time (PRE_TEST) for every binary: a build never runs
 # what it built, so a sanitizer's build or a cross build can build what it
 # cannot run, and a binary's list is read again only when the binary
@@ -22,6 +26,12 @@
 # parameterised case by its name generator, never by a printed value, so
 # that ctest -R and --gtest_filter take the same names.
 include(GoogleTest)
+# Every test of a Windows build runs there, or under Wine: ctest -L windows.
+if(WIN32)
+  set(glt_system_label windows)
+else()
+  set(glt_system_label)
+endif()
 
 function(glt_add_test_area area target)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "TIMEOUT;ALONE" "SOURCES;DEPENDS;LABELS")
@@ -42,10 +52,15 @@ function(glt_add_test_area area target)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES
                        PROPERTIES ${properties})
   # The labels go on the tests the discovery found (its list of them): a
-  # list among its PROPERTIES would keep only its first item.
-  set(labels ${area} ${arg_LABELS})
+  # list among its PROPERTIES would keep only its first item. So does the
+  # environment: caches in a folder of the build's own, and none of Mesa's
+  # shaders at all (Mesa finds its cache from the user's entry in the
+  # password file, not from HOME, so a build as a user wrote into that
+  # user's ~/.cache, whatever HOME the package build set).
+  set(labels ${area} ${arg_LABELS} ${glt_system_label})
+  set(environment "XDG_CACHE_HOME=${GLT_TEST_CACHE}" "MESA_SHADER_CACHE_DISABLE=true")
   file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake
-       CONTENT "if(${target}_TESTS)\n  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${labels}\")\nendif()\n"
+       CONTENT "if(${target}_TESTS)\n  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${labels}\"\n                       ENVIRONMENT \"${environment}\")\nendif()\n"
        @ONLY)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
   set_property(GLOBAL APPEND PROPERTY GLT_TEST_BINARIES ${target})
@@ -60,7 +75,10 @@ function(glt_check_test_names)
   foreach(binary IN LISTS binaries)
     list(APPEND files $<TARGET_FILE:${binary}>)
   endforeach()
+  string(REPLACE ";" "|" emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
   add_test(NAME TestCatalogue.NamesAreStableAndReadable
-           COMMAND ${CMAKE_COMMAND} -P ${PROJECT_SOURCE_DIR}/cmake/check_test_names.cmake ${files})
-  set_tests_properties(TestCatalogue.NamesAreStableAndReadable PROPERTIES LABELS catalogue TIMEOUT 120)
+           COMMAND ${CMAKE_COMMAND} -DEMULATOR=${emulator} -P ${PROJECT_SOURCE_DIR}/cmake/check_test_names.cmake
+                   ${files})
+  set_tests_properties(TestCatalogue.NamesAreStableAndReadable PROPERTIES LABELS "catalogue;${glt_system_label}"
+                       TIMEOUT 120)
 endfunction()

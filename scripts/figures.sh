@@ -483,13 +483,21 @@ measure_web() {
   offline_first=$(value offline_first_frame_median_ms "$work/web")
   key_running=$(value key_thread_ms_running "$work/web")
   key_ended=$(value key_thread_ms_ended "$work/web")
+  slow_first=$(value slow4g_first_frame_median_ms "$work/web")
+  slow_blank=$(value slow4g_blank_first_frame_median_ms "$work/web")
+  visit_bytes=$(value first_visit_bytes "$work/web")
+  gzipped_bytes=$(value page_gzipped_bytes "$work/web")
+  worker_key=$(value worker_key_to_canvas_median_ms "$work/web")
   busy_page=$(value idle_page_busy_share "$work/web")
   busy_blank=$(value blank_page_busy_share "$work/web")
   row "web page: first frame after navigation, median" "$(fmt "$first" 1)" ms "$(ratio "$first" "$blank_first")" "blank page $(fmt "$blank_first" 1) ms" "<= 100 ms" "$(below "$first" 100.0001)" "$web_cmd"
   row "  on a phone's viewport (390x844, 3 device pixels a CSS pixel, touch), median" "$(fmt "$phone_first" 1)" ms "$(ratio "$phone_first" "$phone_blank")" "blank page there $(fmt "$phone_blank" 1) ms" "<= 100 ms" "$(below "$phone_first" 100.0001)" "$web_cmd"
   row "  started by its service worker with no server, median" "$(fmt "$offline_first" 1)" ms "$(ratio "$offline_first" "$first")" "the first visit $(fmt "$first" 1) ms" "<= first visit" "$(below "$offline_first" "$(awk -v f="$first" 'BEGIN { print f + 0.0001 }')")" "$web_cmd"
+  row "  on that phone over a network throttled to Slow 4G (562.5 ms, 1.44 Mbit/s), median" "$(fmt "$slow_first" 0)" ms "$(ratio "$slow_first" "$slow_blank")" "blank page there $(fmt "$slow_blank" 0) ms" "-" "-" "$web_cmd   # DevTools' network emulation"
+  row "web page: a first visit's bytes over the wire, worker installed" "$(fmt "$(awk -v a="$visit_bytes" 'BEGIN { print a / 1024 }')" 1)" KiB "$(ratio "$visit_bytes" "$gzipped_bytes")" "the page's files gzipped $(fmt "$(awk -v a="$gzipped_bytes" 'BEGIN { print a / 1024 }')" 1) KiB" "<= 1.3x" "$(below "$visit_bytes" "$(awk -v g="$gzipped_bytes" 'BEGIN { print g * 1.3 + 1 }')")" "$web_cmd   # bytes web/serve.mjs wrote until navigator.serviceWorker.ready"
   row "web page: main-thread time of a key, game running (keys flooding in)" "$(fmt "$key_running" 3)" ms "$(ratio "$key_running" "$key_ended")" "the ended page $(fmt "$key_ended" 3) ms" "<= 4x" "$(below "$key_running" "$(awk -v e="$key_ended" 'BEGIN { print e * 4 + 0.0001 }')")" "$web_cmd   # Chromium's TaskDuration"
   row "web page: key to canvas, median / p99" "$(fmt "$k_med" 1) / $(fmt "$k_p99" 1)" ms "$(ratio "$k_med" "$frame")" "animation frame $(fmt "$frame" 1) ms" "<= 1 frame" "$(below "$k_med" "$(awk -v f="$frame" 'BEGIN { print f + 0.5 }')")" "$web_cmd"
+  row "  served by its service worker, median" "$(fmt "$worker_key" 1)" ms "$(ratio "$worker_key" "$frame")" "animation frame $(fmt "$frame" 1) ms" "<= 1 frame" "$(below "$worker_key" "$(awk -v f="$frame" 'BEGIN { print f + 0.5 }')")" "$web_cmd"
   row "web page: won level 1 to level 2's board on the canvas" "$(fmt "$won" 1)" ms "$(ratio "$won" "$move")" "a move $(fmt "$move" 1) ms" "<= 20 ms" "$(below "$won" 20.0001)" "$web_cmd"
   row "  Esc in level 2 to its fresh board, median" "$(fmt "$board" 1)" ms "$(ratio "$board" "$move")" "a move $(fmt "$move" 1) ms" "<= 20 ms" "$(below "$board" 20.0001)" "$web_cmd"
   row "web page idle: main thread per wall second" "$(fmt "$(awk -v a="$busy_page" 'BEGIN { print a * 100 }')" 2)" % "$(ratio "$busy_page" "$busy_blank")" "blank page $(fmt "$(awk -v a="$busy_blank" 'BEGIN { print a * 100 }')" 2) %" "<= blank + 1 point" "$(below "$busy_page" "$(awk -v b="$busy_blank" 'BEGIN { print b + 0.01 }')")" "$web_cmd   # Chromium's TaskDuration over 5 s"

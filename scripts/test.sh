@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, builds everything and runs every
 # test: the format check, ctest, the game with a house more, the packager's
-# build, the web page in Chromium, Firefox and WebKit, the sanitizer and fuzz
-# runs.
+# build, the web page in Chromium, Firefox and WebKit, the Windows build under
+# Wine, the sanitizer and fuzz runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/packages.sh
@@ -22,4 +22,7 @@ cmake --build --preset houses
 ctest --preset houses -j "$(nproc)"
 scripts/package.sh
 scripts/web.sh
+# The Windows build's libraries are kept in build-windows/cache (or in
+# GLT_WINDOWS_CACHE) and built again only for new source packages.
+scripts/windows.sh
 scripts/sanitize.sh

@@ -30,7 +30,7 @@ std::uint32_t waitForChange(ConsoleMemory& console, std::uint32_t seen, std::chr
     // that look finds the watcher and wakes it.
     console.changeWatchers.fetch_add(1, std::memory_order_seq_cst);
     std::uint32_t now = console.changes.load(std::memory_order_seq_cst);
-    if (now == seen && !shutdownRequested(console)) {
+    if (now == seen) {
         futexWait(console.changes, seen, timeout);
         now = console.changes.load(std::memory_order_acquire);
     }

@@ -19,6 +19,10 @@ constexpr auto repeatEvery = std::chrono::milliseconds(92);
 // How far a stick must be pushed to point, and back to let go (of 1).
 constexpr float stickPushed = 0.5f;
 constexpr float stickReleased = 0.25f;
+// How far across its axis a direction held may lean and still be held: up
+// to 55 degrees from it, 10 past the diagonal (tan 55° = 1.428), so that a
+// stick held near a diagonal keeps one direction.
+constexpr float stickHeldLean = 1.428f;
 
 }  // namespace
 
@@ -41,18 +45,18 @@ KeyEntry padKeyEntry(PadControl control) {
 }
 
 std::optional<PadControl> stickDirection(float x, float y, std::optional<PadControl> held) {
+    if (held) {
+        const bool acrossHeld = *held == PadControl::Left || *held == PadControl::Right;
+        const bool negative = *held == PadControl::Left || *held == PadControl::Up;
+        const float towards = (acrossHeld ? x : y) * (negative ? -1.0f : 1.0f);
+        const float lean = std::abs(acrossHeld ? y : x);
+        if (towards > stickReleased && lean <= towards * stickHeldLean) return held;
+    }
     const bool across = std::abs(x) >= std::abs(y);
     const float along = across ? x : y;
-    if (std::abs(along) >= stickPushed) {
-        if (across) return along < 0 ? PadControl::Left : PadControl::Right;
-        return along < 0 ? PadControl::Up : PadControl::Down;
-    }
-    if (!held) return std::nullopt;
-    const float towards = *held == PadControl::Left    ? -x
-                          : *held == PadControl::Right ? x
-                          : *held == PadControl::Up    ? -y
-                                                       : y;
-    return towards > stickReleased ? held : std::nullopt;
+    if (std::abs(along) < stickPushed) return std::nullopt;
+    if (across) return along < 0 ? PadControl::Left : PadControl::Right;
+    return along < 0 ? PadControl::Up : PadControl::Down;
 }
 
 KeyFeed::KeyFeed(ConsoleMemory& console, bool byPosition, EntryTyped entryTyped)
@@ -123,16 +127,16 @@ void KeyFeed::textTyped(std::string_view typed) {
     countPendingPresses();
 }
 
-void KeyFeed::controlPushed(PadControl control, Clock::time_point now) {
+void KeyFeed::controlPushed(PadControl control, Clock::time_point now, int pad) {
     if (console_ == nullptr) return;
     countPendingPresses();
     enter(padKeyEntry(control), true);
-    heldControl_ = control;
-    repeatAt_ = now + repeatDelay;
+    std::erase_if(held_, [pad](const Held& h) { return h.pad == pad; });
+    held_.push_back({pad, control, now + repeatDelay});
 }
 
-void KeyFeed::controlReleased(PadControl control) {
-    if (heldControl_ == control) heldControl_.reset();
+void KeyFeed::controlReleased(PadControl control, int pad) {
+    std::erase_if(held_, [&](const Held& h) { return h.pad == pad && h.control == control; });
 }
 
 void KeyFeed::hostKeyPressed() {
@@ -146,16 +150,17 @@ void KeyFeed::hostKeyPressed() {
 void KeyFeed::tick(Clock::time_point now) {
     if (console_ == nullptr) return;
     if (pendingPresses_ > 0 && now - pendingSince_ >= textGrace) countPendingPresses();
-    if (heldControl_ && now >= repeatAt_) {
-        enter(padKeyEntry(*heldControl_), true);
+    for (Held& held : held_) {
+        if (now < held.repeatAt) continue;
+        enter(padKeyEntry(held.control), true);
         // From now: a late tick repeats once, never in a burst.
-        repeatAt_ = now + repeatEvery;
+        held.repeatAt = now + repeatEvery;
     }
 }
 
 std::optional<Clock::time_point> KeyFeed::tickDue() const {
     std::optional<Clock::time_point> due;
     if (pendingPresses_ > 0) due = pendingSince_ + textGrace;
-    if (heldControl_) due = due ? std::min(*due, repeatAt_) : repeatAt_;
+    for (const Held& held : held_) due = due ? std::min(*due, held.repeatAt) : held.repeatAt;
     return due;
 }

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "host/shown_text.h"
+#include "platform/shown_text.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "interpreter/command_line.h"
-#include "platform/descriptors.h"
 #include "platform/program.h"
+#include "platform/shown_text.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ constexpr std::string_view ownName = "COMMAND.COM";
 // One line and status 1; a retry of a failed start keeps quiet, as the first
 // start said why.
 [[noreturn]] void fail(std::string_view message) {
-    if (!retriesFailedStart()) writeAll(2, std::string(ownName) + ": " + std::string(message) + "\n");
+    if (!retriesFailedStart()) sayShown(ownName, message);
     std::exit(1);
 }
 

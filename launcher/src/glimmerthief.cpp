@@ -21,7 +21,9 @@
 #include "launcher/options.h"
 #include "launcher/settings.h"
 #include "levels/level_table.h"
+#include "platform/descriptors.h"
 #include "platform/program.h"
+#include "platform/shown_text.h"
 
 namespace {
 
@@ -44,45 +46,36 @@ std::string programFolder(const std::string& own) {
     return {};
 }
 
-// The text of --help or --version on standard output: status 1 and one line
-// when it cannot be written (a full disk, a closed descriptor), as the
-// system's own commands do.
-int printText(const std::string& text) {
-    if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
-    std::fprintf(stderr, "glimmerthief: write error: %s\n", std::strerror(errno));
-    return 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string_view> words(argv + 1, argv + argc);
     ParsedOptions parsed = parseOptions(words);
     if (!parsed.error.empty()) {
-        std::fprintf(stderr, "glimmerthief: %s\n", parsed.error.c_str());
+        sayShown("glimmerthief", parsed.error);
         return 2;
     }
     if (parsed.options.action == LaunchOptions::Action::Play) {
         // A line the file gets wrong is said and skipped; the rest applies.
         HostOptions settings;
         if (auto path = settingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))) {
-            for (const std::string& problem : readSettingsFile(*path, settings))
-                std::fprintf(stderr, "glimmerthief: %s\n", problem.c_str());
+            for (const std::string& problem : readSettingsFile(*path, settings)) sayShown("glimmerthief", problem);
         }
         parsed = parseOptions(words, settings);
     }
     const LaunchOptions& options = parsed.options;
-    if (options.action == LaunchOptions::Action::Help) return printText(helpText());
-    if (options.action == LaunchOptions::Action::Version) return printText("glimmerthief " GLT_VERSION "\n");
+    if (options.action == LaunchOptions::Action::Help) return printStandardText("glimmerthief", helpText());
+    if (options.action == LaunchOptions::Action::Version)
+        return printStandardText("glimmerthief", "glimmerthief " GLT_VERSION "\n");
 
     auto own = runningProgramFolder();
     if (!own) {
-        std::fprintf(stderr, "glimmerthief: %s\n", own.error().c_str());
+        sayShown("glimmerthief", own.error());
         return 1;
     }
     std::string folder = programFolder(*own);
     if (folder.empty()) {
-        std::fprintf(stderr, "glimmerthief: the game's programs are not installed beside this command\n");
+        sayShown("glimmerthief", "the game's programs are not installed beside this command");
         return 1;
     }
     std::string window = folder + "/" + std::string(windowFile);
@@ -94,6 +87,6 @@ int main(int argc, char** argv) {
     arguments.push_back(program.data());
     arguments.push_back(nullptr);
     execv(window.c_str(), arguments.data());
-    std::fprintf(stderr, "glimmerthief: cannot start %s: %s\n", window.c_str(), std::strerror(errno));
+    sayShown("glimmerthief", "cannot start " + window + ": " + std::strerror(errno));
     return 1;
 }

@@ -1,21 +1,23 @@
 #include "platform/descriptors.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
 
-void occupyClosedStandardDescriptors() {
-    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
-        if (fcntl(descriptor, F_GETFD) < 0 && errno == EBADF) open("/dev/null", O_RDWR);
-    }
-}
-
-void writeAll(int descriptor, std::string_view text) {
+bool writeAll(int descriptor, std::string_view text) {
     while (!text.empty()) {
         ssize_t written = write(descriptor, text.data(), text.size());
         if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
+        if (written <= 0) return false;
         text.remove_prefix(static_cast<std::size_t>(written));
     }
+    return true;
+}
+
+int printStandardText(std::string_view program, std::string_view text) {
+    if (writeAll(STDOUT_FILENO, text)) return 0;
+    writeAll(STDERR_FILENO, std::string(program) + ": write error: " + std::strerror(errno) + "\n");
+    return 1;
 }

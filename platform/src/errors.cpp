@@ -1,9 +1,5 @@
 #include "platform/errors.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <thread>
@@ -96,7 +92,7 @@ std::string errorReport(RunTimeError error, std::string_view moduleName, const W
 
 void raiseRunTimeError(RunTimeError error, Where where) {
     // A reader that has gone away must not turn the end into a death by signal.
-    std::signal(SIGPIPE, SIG_IGN);
+    ignoreGoneReaders();
     const ProgramState& state = programState();
     const std::string report = errorReport(error, state.moduleName, where);
     tell(report);

@@ -1,9 +1,5 @@
 #include "platform/keyboard.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <string>
 
 #include "platform/key_table.h"
@@ -43,24 +39,6 @@ KeyText oneCharacter(std::uint8_t character) {
     return KeyText(std::string_view(text, 1));
 }
 
-// With standard input prepared for the program, each poll takes exactly one
-// byte of it, so that a program started later finds the rest unread.
-KeyText readInputByte(ConsoleMemory& console) {
-    for (;;) {
-        endProgramIfShutDown(console);
-        // A pipe may stay silent: wait in short steps so that closing the
-        // window still ends this program.
-        pollfd input{0, POLLIN, 0};
-        int ready = poll(&input, 1, 50);
-        if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
-        std::uint8_t byte = 0;
-        ssize_t count = read(0, &byte, 1);
-        if (count == 1) return oneCharacter(byte);
-        if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        endProgram();
-    }
-}
-
 // How many empty polls in a row pass between two looks at the clock (and so
 // before a poll may first wait a little for a key, after idleAfter).
 constexpr std::uint32_t pollsPerClockRead = 256;
@@ -94,7 +72,7 @@ KeyText pollKey() {
     ProgramState& state = programState();
     ConsoleMemory& console = programConsole();
     notePoll(state, console);
-    if (!state.inputIsConsole) return readInputByte(console);
+    if (auto byte = standardInputByte(console)) return oneCharacter(*byte);
     for (;;) {
         endProgramIfShutDown(console);
         if (state.idle) {

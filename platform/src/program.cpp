@@ -2,12 +2,12 @@
 // console it draws into, and the ways a program ends.
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <string>
 
 #include "platform/descriptors.h"
 #include "platform/program.h"
+#include "platform/shown_text.h"
 #include "state.h"
 
 namespace {
@@ -65,9 +65,7 @@ void clearFailedStarts(ConsoleMemory& console) {
 
 }  // namespace
 
-void sayOnStandardError(std::string_view what) {
-    writeAll(2, std::string(trimmedModuleName()) + ": " + std::string(what) + "\n");
-}
+void sayOnStandardError(std::string_view what) { sayShown(trimmedModuleName(), what); }
 
 void failToStart(std::string_view what) {
     if (!failureIsQuiet()) sayOnStandardError(what);
@@ -78,7 +76,7 @@ bool retriesFailedStart() { return std::getenv(retryVariable) != nullptr; }
 
 void takeRetryMark(ProgramState& state) {
     state.quietFailure = retriesFailedStart();
-    unsetenv(retryVariable);
+    removeEnvironment(retryVariable);
 }
 
 ChildStart prepareChildStart(std::string_view command) {
@@ -86,30 +84,37 @@ ChildStart prepareChildStart(std::string_view command) {
     ConsoleMemory& console = programConsole();
     if (state.failedStarts > 0 && state.failedCommand == command) {
         pauseBeforeRetry(console, state.failedStarts);
-        setenv(retryVariable, "1", 1);
+        // Quiet only once a failure of the run said why; clean ends said nothing.
+        if (state.failureSaid) setEnvironment(retryVariable, "1");
     }
     return {console.firstPolls.load(std::memory_order_acquire)};
 }
 
 void noteChildEnd(std::string_view command, const ChildStart& start, const ChildEnd& end) {
-    unsetenv(retryVariable);
+    removeEnvironment(retryVariable);
     ProgramState& state = programState();
     ConsoleMemory& console = programConsole();
     // A chain asked to end ends its children wherever they are.
     if (shutdownRequested(console)) return;
     const bool polled = console.firstPolls.load(std::memory_order_acquire) != start.firstPolls;
-    if (polled || (end.status == 0 && end.signal == 0)) {
-        state.failedStarts = 0;
-        return;
-    }
-    if (state.failedStarts == 0 || state.failedCommand != command) {
+    if (polled || state.quickEnds == 0 || state.failedCommand != command) {
         state.failedCommand = std::string(command);
+        state.quickEnds = 0;
         state.failedStarts = 0;
-        // A program ended by a signal said nothing itself.
-        if (end.signal != 0)
-            sayOnStandardError(std::string(command) + " was ended by signal " + std::to_string(end.signal) +
-                               " before it read a key");
+        state.failureSaid = false;
     }
+    if (polled) return;
+    ++state.quickEnds;
+    const bool failed = end.status != 0 || end.signal != 0;
+    // One clean end before any poll is a program with nothing to ask; the
+    // second in a row is a loop, paced as a failure is.
+    if (!failed && state.quickEnds == 1) return;
+    // The first failure of the run says why (a program ended by a signal
+    // said nothing itself); the retries after it keep quiet.
+    if (failed && !state.failureSaid && end.signal != 0)
+        sayOnStandardError(std::string(command) + " was ended by signal " + std::to_string(end.signal) +
+                           " before it read a key");
+    state.failureSaid = state.failureSaid || failed;
     ++state.failedStarts;
     console.failedProgram.store(packName(programOf(command)), std::memory_order_relaxed);
     console.failedStarts.store(state.failedStarts, std::memory_order_release);
@@ -159,7 +164,7 @@ void endProgram() {
         if (state.failedStarts > 0) clearFailedStarts(*state.console.memory);
         restoreModeAtStart();
     }
-    sigaction(SIGINT, &state.interruptAtStart, nullptr);
+    restoreBreakKey();
     endWithStatus(0);
 }
 

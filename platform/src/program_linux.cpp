@@ -3,6 +3,7 @@
 #include "platform/program.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -39,14 +40,6 @@ std::string programFolder() { return ownPath.substr(0, ownPath.rfind('/') + 1); 
 bool isExecutableFile(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
-}
-
-// A pipe, a socket or a file on standard input is input prepared for the
-// program; a terminal, /dev/null or nothing at all means a person at the console.
-bool inputIsConsole() {
-    struct stat st {};
-    if (fstat(0, &st) != 0) return true;
-    return !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
 }
 
 // Dies with the program that started this one; ends at once when that
@@ -87,6 +80,10 @@ void attachOrCreateConsole() {
     publishConsole(state.console);
 }
 
+// The break key's setting found at start, which the children get and the end
+// puts back.
+struct sigaction interruptAtStart {};
+
 // Whether this program has said that it passed over a relative COMSPEC.
 bool toldOfRelativeComspec = false;
 
@@ -109,15 +106,6 @@ std::string interpreterPath() {
 
 }  // namespace
 
-// The game waits on the key ring after a first few empty polls, as in the
-// page: a key ends the wait at once, while a spin of a few milliseconds after
-// each key takes, on a busy machine, the processor that the window and the
-// display need to show the answer.
-const std::chrono::microseconds idleAfter{0};
-// Short enough that the play loop still rewrites its score line many times a
-// second; a key ends the wait at once anyway.
-const std::chrono::milliseconds idleWaitLimit{10};
-
 void startProgram(const ProgramInfo& info, int, char**) {
     ProgramState& state = programState();
     state.moduleName = info.moduleName;
@@ -129,18 +117,39 @@ void startProgram(const ProgramInfo& info, int, char**) {
     attachOrCreateConsole();
     setenv(parentVariable, std::to_string(getpid()).c_str(), 1);
 
-    state.inputIsConsole = inputIsConsole();
+    state.inputIsConsole = !standardInputPrepared();
     state.outputIsConsole = isatty(1) == 1;
 
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &state.interruptAtStart);
+    sigaction(SIGINT, &ignore, &interruptAtStart);
 
     takeOverConsole(info);
 }
 
 void endWithStatus(int status) { std::exit(status); }
+
+void restoreBreakKey() { sigaction(SIGINT, &interruptAtStart, nullptr); }
+
+// With standard input prepared for the program, each poll takes exactly one
+// byte of it, so that a program started later finds the rest unread.
+std::optional<std::uint8_t> standardInputByte(ConsoleMemory& console) {
+    if (programState().inputIsConsole) return std::nullopt;
+    for (;;) {
+        endProgramIfShutDown(console);
+        // A pipe may stay silent: wait in short steps so that closing the
+        // window still ends this program.
+        pollfd input{0, POLLIN, 0};
+        int ready = poll(&input, 1, 50);
+        if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
+        std::uint8_t byte = 0;
+        ssize_t count = read(0, &byte, 1);
+        if (count == 1) return byte;
+        if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        endProgram();
+    }
+}
 
 void runProgramAndWait(std::string_view command, Where where) {
     if (command.size() > longestCommand) raiseRunTimeError(RunTimeError::IllegalFunctionCall, where);
@@ -154,7 +163,7 @@ void runProgramAndWait(std::string_view command, Where where) {
     // whole chain, and only the window may decide to end it.
     posix_spawnattr_t attributes;
     if (posix_spawnattr_init(&attributes) != 0) raiseRunTimeError(RunTimeError::OutOfMemory, where);
-    if (state.interruptAtStart.sa_handler != SIG_IGN) {
+    if (interruptAtStart.sa_handler != SIG_IGN) {
         sigset_t defaults;
         sigemptyset(&defaults);
         sigaddset(&defaults, SIGINT);

@@ -4,9 +4,9 @@
 #pragma once
 
 #include <chrono>
-#include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,7 +22,6 @@ struct ProgramState {
     bool inputIsConsole = true;
     bool outputIsConsole = false;
     DisplayMode modeAtStart = DisplayMode::Text80;
-    struct sigaction interruptAtStart {};
 
     // Text state: each screen keeps its own text colour; the cursor is this
     // program's and is mirrored into the console.
@@ -46,16 +45,42 @@ struct ProgramState {
     // first poll is not said.
     bool polled = false;
     bool quietFailure = false;
-    // The command whose last starts failed, and how many of them in a row.
+    // The command whose last starts ended before their first poll, how many
+    // of them in a row, how many of those count as failed (see noteChildEnd),
+    // and whether one of them failed and so said why.
     std::string failedCommand;
+    std::uint32_t quickEnds = 0;
     std::uint32_t failedStarts = 0;
+    bool failureSaid = false;
 };
 
 ProgramState& programState();
 
 // Where a program's start and end differ by system (program_linux.cpp,
-// program_web.cpp): ends the program with that exit status.
+// program_in_process.cpp): ends the program with that exit status.
 [[noreturn]] void endWithStatus(int status);
+// Puts the break key (SIGINT) back as the program found it at start.
+void restoreBreakKey();
+// The next byte of standard input when that is input prepared for the
+// program, read as pollKey reads it; none when keys come from the console.
+std::optional<std::uint8_t> standardInputByte(ConsoleMemory& console);
+
+// The C library's calls that POSIX (Linux, the page) and Windows name
+// differently (system_posix.cpp, system_windows.cpp): setting and removing
+// an environment variable, and a write to standard output or error whose
+// reader has gone failing quietly instead of ending the program.
+void setEnvironment(const char* name, const char* value);
+void removeEnvironment(const char* name);
+void ignoreGoneReaders();
+// While one lives, the system's sleeps and timed waits keep to the
+// millisecond: Windows rounds them up to its timer's tick (15.6 ms) unless
+// asked, POSIX systems never do. A chain in one process holds one while it runs.
+struct FineWaits {
+    FineWaits();
+    ~FineWaits();
+    FineWaits(const FineWaits&) = delete;
+    FineWaits& operator=(const FineWaits&) = delete;
+};
 // The rest of startProgram once the console is attached and the standard
 // descriptors are judged: the mode in force, the text state, the data.
 void takeOverConsole(const ProgramInfo& info);
@@ -63,7 +88,8 @@ void takeOverConsole(const ProgramInfo& info);
 // program draws and polls again, unless the chain is asked to end.
 void takeBackConsole();
 // How long a run of empty polls lasts before pollKey first waits for a key,
-// and how long an idle pollKey waits for one at most before it returns empty.
+// and how long an idle pollKey waits for one at most before it returns empty
+// (idle_desktop.cpp, idle_web.cpp).
 extern const std::chrono::microseconds idleAfter;
 extern const std::chrono::milliseconds idleWaitLimit;
 // One line on standard error, "MODULE: what".
@@ -80,7 +106,10 @@ void restartIdleWatch(ProgramState& state);
 // failed start: its own line said why (the retries keep quiet), the console
 // tells the host, and the next start of the same command waits a pause of
 // 0.25 s that doubles with each failure in a row up to 4 s. A child that
-// polled (a level played and lost) is started again at once.
+// ends with status 0 before its first poll counts the same from the second
+// such end in a row on (an interpreter that runs nothing, a program that
+// ends at once: the caller would start it again without end), the first is
+// free. A child that polled (a level played and lost) is started again at once.
 struct ChildStart {
     std::uint32_t firstPolls;  // the console's count when the child started
 };

@@ -7,7 +7,9 @@
 #include <string_view>
 
 #include "game/game.h"
-#include "screens.h"
+#include "game/tile_pictures.h"
+#include "pictures.h"
+#include "support/level_walks.h"
 
 namespace {
 

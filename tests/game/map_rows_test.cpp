@@ -12,7 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "screens.h"
+#include "pictures.h"
+#include "support/level_walks.h"
 
 namespace {
 

@@ -3,21 +3,14 @@
 // program reads.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "driver_steps.h"
 #include "levels/levels.h"
+#include "pictures.h"
 #include "support/level_walks.h"
-
-using Picture = std::array<std::uint8_t, 100>;  // row by row
-
-// Picture k (1-7) from the tile picture table: picture k draws tile code k,
-// picture 7 is the robber.
-Picture tilePicture(int k);
 
 // What the screen should show: pixels exactly, except the cells of the text
 // runs, which are checked in the dump (glyph and colour).

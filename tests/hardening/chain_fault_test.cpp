@@ -182,6 +182,86 @@ TEST(ChainFaults, AChildThatCannotStartIsSaidOnceAndStartedAgainAfterAGrowingPau
     EXPECT_EQ(leftovers(mark), std::vector<std::string>{});
 }
 
+// A start that ends before its first poll with status 0, over and over: the
+// interpreter is /bin/true, the next level ends at once, or an interpreter
+// that does not exec the real one makes every program find a parent it
+// does not know and end. From the second such end in a row each start
+// waits, as a failed one does: the processor stays idle. (A level on its
+// Window starts the next one on every pass; unpaced, that cost a whole core.)
+TEST(ChainFaults, StartsThatEndAtOnceWithStatusZeroArePaced) {
+    struct Case {
+        const char* what;
+        EnvironmentChanges environment;
+        std::string level;  // the level 2 program that runs
+    };
+    const TempFolder folder;
+    const std::string ownLevel = folder.file("GLT2");
+    std::filesystem::copy_file(programPath("GLT2"), ownLevel);
+    std::filesystem::copy_file(programPath("COMMAND.COM"), folder.file("COMMAND.COM"));
+    writeProgram(folder.file("GLT3"), "#!/bin/sh\nexit 0\n");
+    writeProgram(folder.file("wrapper"), "#!/bin/sh\n" + programPath("COMMAND.COM") + " \"$@\"\n");
+    const Case cases[] = {
+        {"COMSPEC=/bin/true", {"COMSPEC=/bin/true"}, programPath("GLT2")},
+        {"a level 3 that ends at once", {}, ownLevel},
+        {"an interpreter that does not exec", {"COMSPEC=" + folder.file("wrapper")}, programPath("GLT2")},
+    };
+    const std::string walk = winningWalk(level2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string mark = uniqueMark();
+        HostConsole console = freshConsole(DisplayMode::Graphics);
+        ConsoleMemory& memory = console.memory();
+        ProcessSetup setup;
+        setup.arguments = {c.level};
+        setup.environment = chainEnvironment(mark, c.environment);
+        Process level = startOnConsole(console, setup);
+        typeEach(memory, walk.substr(0, walk.size() - 1));
+        ASSERT_TRUE(waitUntil([&] { return waitsForKeys(memory); }, 10s));
+        const auto busyBefore = processorTimeWithEndedChildren(level.pid());
+        typeEach(memory, walk.substr(walk.size() - 1));
+        std::this_thread::sleep_for(3s);
+        const auto busy = processorTimeWithEndedChildren(level.pid()) - busyBefore;
+        std::printf("%s: 3 s on the Window, %lld ms of the processor\n", c.what, static_cast<long long>(busy.count()));
+        // Five starts at most, a few ms each (some 35 ms under a sanitizer); unpaced, three seconds.
+        EXPECT_LT(busy, 800ms);
+        EXPECT_EQ(innermostProgram(memory), "GLT2");
+        requestShutdown(memory);
+        EXPECT_EQ(level.wait(5s), 0) << level.errors();
+        EXPECT_EQ(level.errors(), "");
+        EXPECT_EQ(leftovers(mark), std::vector<std::string>{});
+    }
+}
+
+// Clean quick ends say nothing, so the failure that follows them still says
+// why, once: an interpreter that ends at once twice, then runs the real one,
+// which finds no level 3. (The retries' quiet mark, set from the first
+// paced start on, used to silence it for good.)
+TEST(ChainFaults, AFailureAfterCleanQuickEndsIsStillSaidOnce) {
+    const TempFolder folder;
+    const std::string mark = uniqueMark();
+    const std::string starts = folder.file("starts");
+    std::filesystem::copy_file(programPath("GLT2"), folder.file("GLT2"));
+    std::filesystem::copy_file(programPath("COMMAND.COM"), folder.file("COMMAND.COM"));
+    writeProgram(folder.file("interpreter"), "#!/bin/sh\necho >>'" + starts + "'\n[ $(wc -l <'" + starts +
+                                                 "') -le 2 ] && exit 0\nexec '" + folder.file("COMMAND.COM") +
+                                                 "' \"$@\"\n");
+    HostConsole console = freshConsole(DisplayMode::Graphics);
+    ConsoleMemory& memory = console.memory();
+    ProcessSetup setup;
+    setup.arguments = {folder.file("GLT2")};
+    setup.environment = chainEnvironment(mark, {"COMSPEC=" + folder.file("interpreter"), "PATH=/usr/bin:/bin"});
+    Process level = startOnConsole(console, setup);
+    typeEach(memory, winningWalk(level2));
+    // Two clean ends, then failures: the third and the fourth start.
+    EXPECT_TRUE(waitUntil([&] { return readLines(starts).size() >= 4; }, 10s));
+    const std::string said = level.errors();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_TRUE(said.starts_with("COMMAND.COM: ")) << said;
+    requestShutdown(memory);
+    EXPECT_EQ(level.wait(5s), 0) << level.errors();
+    EXPECT_EQ(leftovers(mark), std::vector<std::string>{});
+}
+
 struct Sample {
     Clock::time_point at;
     pid_t level2 = 0;

@@ -1,12 +1,17 @@
 // Input that no player types: an interpreter that is missing or broken, a
-// megabyte of random bytes on standard input, and keys as fast as they come.
+// megabyte of random bytes on standard input, keys as fast as they come, and
+// terminal escapes in arguments, names and paths.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <random>
 
 #include "hardening.h"
+#include "support/display.h"
 
 namespace {
 
@@ -97,6 +102,129 @@ TEST(InputFaults, TenThousandKeysArriveInOrder) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.size(), expected.size());
     EXPECT_TRUE(run.out == expected);
+}
+
+// Terminal escapes in what a message may quote: red text, and a folder
+// named with it holding a program that cannot run, one that never ends,
+// and the command beside a window that cannot start.
+const std::string red = "\x1b[31m";
+const std::string shownRed = "\\x1b[31m";
+
+struct OddFolder {
+    TempFolder folder;
+    std::string path = folder.file("odd" + red);
+    std::string shown = folder.file("odd" + shownRed);
+    OddFolder() {
+        std::filesystem::create_directories(path);
+        writeFile(path + "/PROG", "not a program");
+        writeProgram(path + "/deaf", "#!/bin/sh\nexec sleep 30\n");
+        std::filesystem::copy_file(programPath("glimmerthief"), path + "/glimmerthief");
+        writeProgram(path + "/glt-window", "no program either");
+    }
+};
+
+struct EscapeCase {
+    const char* what;
+    std::vector<std::string> arguments;
+    EnvironmentChanges environment;
+    int status;
+    std::string said;     // a part of the one line, as shown
+    int stopAfterMs = 0;  // sends SIGTERM once the program runs this long
+};
+
+// The program says the one line with the escapes shown as \xNN, and nothing
+// of it reaches the terminal as an escape sequence.
+void expectShownEscaped(const EscapeCase& c, const std::string& display = "") {
+    SCOPED_TRACE(c.what);
+    ProcessSetup setup;
+    setup.arguments = c.arguments;
+    setup.environment = chainEnvironment(uniqueMark(), c.environment);
+    setup.environment.insert(setup.environment.end(),
+                             {display.empty() ? "DISPLAY" : "DISPLAY=" + display, "WAYLAND_DISPLAY", "GLT_DISPLAY"});
+    Process program = startProcess(setup);
+    if (c.stopAfterMs > 0) {
+        ASSERT_NE(program.child(), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.stopAfterMs));
+        program.signal(SIGTERM);
+    }
+    const ProcessOutcome run = program.finish(std::chrono::seconds(20));
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_TRUE(std::none_of(run.err.begin(), run.err.end(), [](char b) {
+        return (static_cast<unsigned char>(b) < 0x20 && b != '\n') || b == 0x7f;
+    })) << run.err;
+}
+
+// Every message that quotes an argument, a program's name, a path or a
+// variable shows the bytes a terminal would act on as \xNN.
+TEST(InputFaults, OutsideTextInAMessageIsShownEscaped) {
+    const OddFolder odd;
+    const std::string console = programPath("glt-console");
+    const std::string interpreter = programPath("COMMAND.COM");
+    std::vector<EscapeCase> cases = {
+        {"the driver's timeout",
+         {console, "--timeout", red, "X"},
+         {},
+         2,
+         "--timeout needs a number of seconds above 0: " + shownRed + "."},
+        {"an option of the driver", {console, "--" + red, "X"}, {}, 2, "unknown option --" + shownRed + "."},
+        {"a key's name", {console, "X", "keys:{" + red + "}"}, {}, 2, "unknown key {" + shownRed + "}."},
+        {"a step", {console, "X", red}, {}, 2, "unknown step " + shownRed + "."},
+        {"the driver's input", {console, "--stdin", odd.path + "/none", "X"}, {}, 2, "cannot read " + odd.shown},
+        {"the driver's program", {console, odd.path + "/none", "exit"}, {}, 127, "cannot start " + odd.shown},
+        {"the driver's saved screen",
+         {console, "--graphics", programPath("GLT2"), "idle", "dump:" + odd.path + "/none/screen", "close"},
+         {},
+         1,
+         "cannot write " + odd.shown + "/none/screen"},
+        {"the interpreter's command", {interpreter, "/C " + red}, {}, 1, "COMMAND.COM: " + shownRed},
+        {"the interpreter's argument text", {interpreter, red}, {}, 1, shownRed},
+        {"a program on PATH that cannot start",
+         {interpreter, "/C PROG"},
+         {"PATH=" + odd.path},
+         1,
+         odd.shown + "/PROG: cannot start"},
+        {"the console's variable",
+         {programPath("GLT2")},
+         {"GLT_CONSOLE=" + red},
+         1,
+         "GLT2: GLT_CONSOLE=" + shownRed + " names no console"},
+        {"the command's window",
+         {odd.path + "/glimmerthief"},
+         {"HOME=" + odd.folder.path(), "XDG_CONFIG_HOME"},
+         1,
+         "glimmerthief: cannot start " + odd.shown + "/glt-window"},
+    };
+    if (std::filesystem::exists(programPath("glt-window"))) {
+        cases.push_back({"an option of the window",
+                         {programPath("glt-window"), "--\x1b]0;PWNED\x07", "X"},
+                         {},
+                         2,
+                         "glt-window: unknown option --\\x1b]0;PWNED\\x07. usage"});
+    }
+    for (const EscapeCase& c : cases) expectShownEscaped(c);
+}
+
+// The same for the window once it shows (a test named Window... as the
+// sanitizer's run leaves out the leak check for SDL's libraries).
+TEST(WindowMessages, ShowOutsideTextEscaped) {
+    if (!std::filesystem::exists(programPath("glt-window"))) GTEST_SKIP() << "built without the window";
+    if (findProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed";
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << display.error();
+    const OddFolder odd;
+    const std::string window = programPath("glt-window");
+    const EscapeCase cases[] = {
+        {"the window's program", {window, odd.path + "/none"}, {}, 1, "cannot start " + odd.shown + "/none"},
+        {"a program that does not end when the window closes",
+         {window, odd.path + "/deaf"},
+         {},
+         0,
+         "glt-window: " + odd.shown + "/deaf did not end within a second",
+         300},
+    };
+    for (const EscapeCase& c : cases) expectShownEscaped(c, display.name());
 }
 
 }  // namespace

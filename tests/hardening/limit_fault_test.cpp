@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include "hardening.h"
+#include "support/display.h"
 
 namespace {
 
@@ -47,12 +49,6 @@ TEST(LimitFaults, OneLineNamesTheLimitAndTheStatusIsOne) {
     const std::vector<std::string> driver{programPath("glt-console"), "--graphics", programPath("GLT2"), "idle",
                                           "close"};
     const Case cases[] = {
-        // No thread can have a stack that large: the driver's output copier cannot start.
-        {"the driver without a thread",
-         "-s 214748364800",
-         driver,
-         {},
-         "glt-console: cannot start the thread that copies the program's output"},
         {"the driver under a file-size limit", "-f 8", driver, {}, "glt-console: cannot size the console"},
         {"a headless level under a file-size limit",
          "-f 8",
@@ -87,6 +83,65 @@ TEST(LimitFaults, OneLineNamesTheLimitAndTheStatusIsOne) {
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(leftovers(mark), std::vector<std::string>{});
+    }
+}
+
+// Address space and stack limits from what no program can load under to what
+// each runs under: every program either runs as without them, or says in
+// one line why it cannot start (status 1), or the system's loader does
+// before any of the game's code runs (status 127). Never an abort or a
+// signal: the window ended with std::system_error under ulimit -v 40000
+// (its threads asked for stacks of the stack limit's size, 8 MiB), the
+// driver with SIGSEGV under ulimit -s 64 (its copier's buffer was larger
+// than such a stack). A sanitizer's run-time needs an address space of its
+// own, so the address space rows are for unsanitized builds only.
+TEST(LimitFaults, UnderTightLimitsEachProgramRunsOrSaysOneLine) {
+    const bool window = std::filesystem::exists(programPath("glt-window")) && !findProgram("Xvfb").empty();
+    std::optional<VirtualDisplay> display;
+    if (window) display.emplace();
+    struct Case {
+        const char* name;  // what its own line starts with
+        const char* limit;
+        std::vector<int> values;  // KiB
+        std::vector<std::string> program;
+        bool needsWindow = false;
+    };
+    const std::vector<std::string> driver{programPath("glt-console"), "--graphics", programPath("GLT2"), "idle",
+                                          "close"};
+    const std::vector<std::string> windowed{programPath("glt-window"), "--close-at-end", "/bin/true"};
+    const Case cases[] = {
+        {"glt-console", "-s", {32, 64, 128, 214748364}, driver},
+        {"glt-console", "-v", {5000, 5500, 6000, 6500, 7000, 8000, 10000}, driver},
+        {"glt-window", "-s", {32, 64, 128}, windowed, true},
+        {"glt-window", "-v", {20000, 25000, 30000, 35000, 40000, 45000, 50000}, windowed, true},
+    };
+    for (const Case& c : cases) {
+        if (c.needsWindow && (!window || sanitized())) continue;  // SDL's leaks at exit are a sanitizer's report
+        if (std::string_view(c.limit) == "-v" && sanitized()) continue;
+        if (c.needsWindow) {
+            ASSERT_FALSE(display->name().empty()) << display->error();
+        }
+        for (const int value : c.values) {
+            const std::string limit = std::string(c.limit) + " " + std::to_string(value);
+            SCOPED_TRACE(std::string(c.name) + " under ulimit " + limit);
+            const std::string mark = uniqueMark();
+            ProcessSetup setup;
+            setup.arguments = {"/bin/sh", "-c", "ulimit " + limit + " && exec \"$0\" \"$@\""};
+            setup.arguments.insert(setup.arguments.end(), c.program.begin(), c.program.end());
+            EnvironmentChanges environment{"WAYLAND_DISPLAY", "GLT_DISPLAY"};
+            if (display) environment.push_back("DISPLAY=" + display->name());
+            setup.environment = chainEnvironment(mark, environment);
+            const ProcessOutcome run = runProcess(setup);
+            const bool oneLine = std::count(run.err.begin(), run.err.end(), '\n') == 1;
+            const bool ran = run.status == 0 && run.err.empty();
+            const bool said = run.status == 1 && oneLine && run.err.starts_with(std::string(c.name) + ": ");
+            const bool loaderSaid = run.status == 127 && oneLine &&
+                                    run.err.find("error while loading shared libraries") != std::string::npos;
+            std::printf("%s under ulimit %s: %s\n", c.name, limit.c_str(),
+                        ran ? "runs" : run.err.substr(0, run.err.find('\n')).c_str());
+            EXPECT_TRUE(ran || said || loaderSaid) << "status " << run.status << ": " << run.err;
+            EXPECT_EQ(leftovers(mark), std::vector<std::string>{});
+        }
     }
 }
 

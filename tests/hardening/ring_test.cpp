@@ -12,7 +12,7 @@
 #include "host/console_owner.h"
 #include "platform/key_table.h"
 #include "platform/keyboard.h"
-#include "support/console_run.h"
+#include "support/fresh_console.h"
 
 namespace {
 

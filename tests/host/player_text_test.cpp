@@ -1,11 +1,9 @@
-// The player's text as messages and the window's title show it, and where
-// the player's files are.
+// The player's text as messages and the window's title show it.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "host/player_files.h"
-#include "host/shown_text.h"
+#include "platform/shown_text.h"
 
 namespace {
 
@@ -55,18 +53,6 @@ TEST(ShownText, ShortenedKeepsItsStartAndMoreOfItsEnd) {
     EXPECT_TRUE(shown.starts_with("screenshot saved to /home/p/d")) << shown;
     EXPECT_TRUE(shown.ends_with("d/glimmerthief-20260101-120000.png")) << shown;
     EXPECT_EQ(shown.size(), 99u + std::string("\u2026").size());
-}
-
-TEST(PlayerFiles, LiveInTheConfigFolderOfAnAbsoluteXdgConfigHomeOrHome) {
-    EXPECT_EQ(configFolder("/x/config", "/home/p"), "/x/config");
-    EXPECT_EQ(configFolder(nullptr, "/home/p"), "/home/p/.config");
-    EXPECT_EQ(configFolder("config", "/home/p"), "/home/p/.config");
-    EXPECT_EQ(configFolder("", "/home/p"), "/home/p/.config");
-    EXPECT_EQ(configFolder("/x/config", "."), "/x/config");
-    for (const char* home : {".", "home/p", "", static_cast<const char*>(nullptr)}) {
-        EXPECT_EQ(configFolder(nullptr, home), std::nullopt) << (home == nullptr ? "none" : home);
-        EXPECT_EQ(configFolder("config", home), std::nullopt) << (home == nullptr ? "none" : home);
-    }
 }
 
 }  // namespace

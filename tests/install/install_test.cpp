@@ -67,7 +67,7 @@ TEST(Install, PutsEveryFileInItsPlaceAndItsTextsNameTheHousesTheOptionsAndTheKey
         inManual.push_back(".RB [ " + asTroff(option.onWord) + " ]\n");
         inManual.push_back(".B " + asTroff(option.onWord) + "\n");
         inManual.push_back(asTroff(option.offWord));
-        inManual.push_back(".B " + std::string(option.name) + " = " + std::string(option.onValue) + "\n");
+        inManual.push_back(".B " + asTroff(option.name) + " = " + asTroff(option.onValue) + "\n");
     }
     for (const WindowKey& key : windowKeys) inManual.push_back(".B " + std::string(key.name) + "\n");
     for (const std::string& text : inManual) EXPECT_NE(manual.find(text), std::string::npos) << text;

@@ -314,13 +314,16 @@ TEST(RunProgramAndWait, AMissingProgramIsTheInterpretersToReport) {
 // A level on its Window starts a lost level again after one poll, over and
 // over: the parent's polls between its children are no idle spell, so the
 // 300th start is as quick as the third (after 256 of them the parent once
-// slept 10 ms on every poll).
+// slept 10 ms on every poll). Each child polls once, as a level played
+// does, so no start waits.
 TEST(RunProgramAndWait, AReturningChildStartsTheParentsIdleWatchAfresh) {
-    ProcessSetup setup = probeSetup({"rerun:300:system-probe"});
+    ProcessSetup setup = probeSetup({"rerun:300:system-probe poll:1"});
     setup.timeout = std::chrono::seconds(60);
     ProcessOutcome outcome = runProcess(setup);
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(outcome.out, "slept 0\n");
+    std::string expected;
+    for (int child = 0; child < 300; ++child) expected += "-\n";
+    EXPECT_EQ(outcome.out, expected + "slept 0\n");
 }
 
 // Without COMSPEC the interpreter is COMMAND.COM beside the program.

@@ -282,6 +282,27 @@ TEST(DriverStatus, AFileThatCannotBeWrittenFailsTheRun) {
     EXPECT_EQ(run.out, "");  // ended before the Esc step
 }
 
+// --help and --version on standard output; one line and status 1 when it
+// cannot take them.
+TEST(DriverStatus, HelpAndVersionAreSaidOrTheWriteErrorIs) {
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        const ProcessOutcome said = runConsole({option});
+        EXPECT_EQ(said.status, 0);
+        EXPECT_EQ(said.err, "");
+        EXPECT_EQ(std::count(said.out.begin(), said.out.end(), '\n'), 1) << said.out;
+        EXPECT_TRUE(said.out.starts_with(option == std::string_view("--help") ? "usage: glt-console " : "glt-console "))
+            << said.out;
+
+        ProcessSetup full;
+        full.arguments = {programPath("glt-console"), option};
+        full.outputFile = "/dev/full";
+        const ProcessOutcome lost = runProcess(full);
+        EXPECT_EQ(lost.status, 1);
+        EXPECT_EQ(lost.err, "glt-console: write error: No space left on device\n");
+    }
+}
+
 struct BadArguments {
     const char* name;
     std::vector<std::string> arguments;

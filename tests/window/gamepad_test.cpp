@@ -6,7 +6,9 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <numbers>
 
 #include "support/console_run.h"
 #include "support/files.h"
@@ -222,6 +224,55 @@ TEST_F(WindowGamepadTest, AHeldControlRepeatsUntilLetGo) {
     const std::vector<std::string> stick(all.begin() + static_cast<long>(held.size()), all.end());
     EXPECT_GE(stick.size(), 2u);
     EXPECT_TRUE(std::all_of(stick.begin(), stick.end(), [](const std::string& k) { return k == "61"; }));
+}
+
+// The stick held near a diagonal for a second, trembling 2 degrees either
+// side of it from one reading to the next as the window reads the pad every
+// 4 ms: one walk, then the held repeat of that one direction (it used to
+// walk right and up by turns, 123 keys in the second).
+TEST_F(WindowGamepadTest, AStickHeldNearADiagonalWalksOnceThenRepeats) {
+    SDL_Joystick* pad = attach();
+    ASSERT_NE(pad, nullptr) << SDL_GetError();
+    const auto start = Clock::now();
+    for (int reading = 0; Clock::now() - start < 1000ms; ++reading) {
+        const float radians = (45.0f + (reading % 2 == 0 ? -2.0f : 2.0f)) * std::numbers::pi_v<float> / 180.0f;
+        SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, static_cast<Sint16>(std::cos(radians) * 32767));
+        SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, static_cast<Sint16>(-std::sin(radians) * 32767));
+        run(4ms);
+    }
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 0);
+    run(20ms);
+    const auto held = Clock::now() - start;
+    ASSERT_TRUE(waitUntil([&] { return waitsForKeys(console_->memory()); }, 5000ms));
+    const std::vector<std::string> keys = keyTexts();
+    ASSERT_FALSE(keys.empty());
+    EXPECT_TRUE(keys.front() == "64" || keys.front() == "77") << keys.front();
+    EXPECT_TRUE(std::all_of(keys.begin(), keys.end(), [&](const std::string& k) { return k == keys.front(); }))
+        << testing::PrintToString(keys);
+    // The walk, then a repeat after half a second and one every 92 ms at most.
+    EXPECT_LE(static_cast<long>(keys.size()), 2 + (held - 500ms) / 92ms) << testing::PrintToString(keys);
+}
+
+// Each pad has its own held control: a tap on one leaves the other's
+// direction repeating (with one held control for all pads, the tap ended it).
+TEST_F(WindowGamepadTest, ATapOnOnePadLeavesTheOthersHeldControlRepeating) {
+    SDL_Joystick* first = attach();
+    SDL_Joystick* second = attach();
+    ASSERT_TRUE(first != nullptr && second != nullptr) << SDL_GetError();
+    SDL_JoystickSetVirtualButton(first, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_PRESSED);
+    run(700ms);
+    press(second, SDL_CONTROLLER_BUTTON_DPAD_UP);
+    const std::vector<std::string> tapped = keysAfter(1);
+    const auto up = std::find(tapped.begin(), tapped.end(), "77");
+    ASSERT_NE(up, tapped.end()) << testing::PrintToString(tapped);
+    const std::size_t afterUp = static_cast<std::size_t>(up - tapped.begin()) + 1;
+    const std::vector<std::string> keys = keysAfter(afterUp + 3);
+    ASSERT_GE(keys.size(), afterUp + 3) << "the held right stopped: " << testing::PrintToString(keys);
+    EXPECT_TRUE(std::all_of(keys.begin() + static_cast<long>(afterUp), keys.end(), [](const std::string& k) {
+        return k == "64";
+    })) << testing::PrintToString(keys);
+    SDL_JoystickSetVirtualButton(first, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_RELEASED);
 }
 
 // A pad plugged in while the game runs walks at once; pulled out while a

@@ -3,9 +3,12 @@
 // Weston's seat and screenshots of its output. And the choice between X11
 // and Wayland when both are there.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -35,15 +38,37 @@ std::optional<Box> blocksPicture(const Picture& picture) {
     return Box{blue->x0, blue->y0, x, green->y1};
 }
 
-// Whether the window has the seat's keyboard, as its Wayland log
-// (WAYLAND_DEBUG=client on its standard error) says: Weston gives it a moment
-// after the first picture, and a key typed before then reaches nobody.
-bool hasKeyboard(const std::string& log) {
+// How often the window was given the seat's keyboard, as its Wayland log
+// (WAYLAND_DEBUG=client on its standard error) says.
+int keyboardEnters(const std::string& log) {
+    int enters = 0;
     for (std::size_t at = log.find("wl_keyboard@"); at != std::string::npos; at = log.find("wl_keyboard@", at + 1)) {
         const std::size_t dot = log.find('.', at);
-        if (dot != std::string::npos && log.compare(dot, 7, ".enter(") == 0) return true;
+        if (dot != std::string::npos && log.compare(dot, 7, ".enter(") == 0) ++enters;
     }
-    return false;
+    return enters;
+}
+
+// Whether the window has the seat's keyboard: Weston gives it a moment after
+// the first picture, and a key typed before then reaches nobody.
+bool hasKeyboard(const std::string& log) { return keyboardEnters(log) > 0; }
+
+// The colour of the title bar above the picture, where no text or button is
+// (a few device pixels above the picture, across the left third of its
+// width); nullopt when those pixels are not all of one colour, as the
+// desktop's background behind a missing title bar is not.
+std::optional<Rgb> titleBarColour(const Picture& picture, const Box& below, int scale) {
+    const int y = below.y0 - 4 * scale;
+    if (y < 0) return std::nullopt;
+    const Rgb first = picture.at(below.x0 + 8 * scale, y);
+    for (int x = below.x0 + 8 * scale; x < below.x0 + below.width() / 3; ++x) {
+        if (!(picture.at(x, y) == first)) return std::nullopt;
+    }
+    return first;
+}
+
+std::string colourText(const std::optional<Rgb>& c) {
+    return c ? std::to_string(c->r) + "," + std::to_string(c->g) + "," + std::to_string(c->b) : "none";
 }
 
 std::string sizeText(const std::optional<Box>& box) {
@@ -186,6 +211,50 @@ TEST_P(WestonTest, WholeBlocksAtEveryScaleAndInFullScreen) {
     EXPECT_EQ(window_->wait(5000ms), 0);
 }
 
+// The title bar (libdecor's, drawn beside the window's own surface and shown
+// as the window presents) follows the focus: another client opened takes it
+// and the title bar turns to its inactive colour; that client closed, the
+// window has the keys again and its title bar is there in the colour it had
+// when the window first had them. The window used to present only when its
+// picture changed: the title bar stayed active, then was gone.
+TEST_P(WestonTest, TheTitleBarFollowsTheFocusWhenAnotherClientComesAndGoes) {
+    if (findProgram("weston-terminal").empty()) GTEST_SKIP() << "needs weston-terminal (Weston's demo clients)";
+    startWindow({testProgramPath("window-screen"), "graphics"}, {"WAYLAND_DEBUG=client"});
+    const int s = scale();
+    std::optional<Box> picture;
+    std::optional<Rgb> active;
+    ASSERT_TRUE(waitUntil([&] { return hasKeyboard(readFile(errors_)); }, 20000ms)) << readFile(errors_);
+    ASSERT_TRUE(shows([&](const Picture& p) {
+        picture = blocksPicture(p);
+        active = picture ? titleBarColour(p, *picture, s) : std::nullopt;
+        return picture && picture->width() == 960 * s && active;
+    })) << sizeText(picture);
+
+    EnvironmentChanges environment = weston_->environment();
+    environment.push_back("HOME=" + folder_.path());
+    ProcessSetup setup;
+    setup.arguments = {"weston-terminal"};
+    setup.environment = environment;
+    std::optional<Process> other(startProcess(setup));
+    std::optional<Rgb> inactive;
+    EXPECT_TRUE(shows([&](const Picture& p) {
+        inactive = titleBarColour(p, *picture, s);
+        return inactive && !(*inactive == *active);
+    })) << "active "
+        << colourText(active) << ", with another client " << colourText(inactive);
+
+    other.reset();  // killed
+    std::optional<Rgb> again;
+    EXPECT_TRUE(shows([&](const Picture& p) {
+        again = titleBarColour(p, *picture, s);
+        return again && *again == *active;
+    })) << "active "
+        << colourText(active) << ", after the other client " << colourText(again);
+    EXPECT_GE(keyboardEnters(readFile(errors_)), 2);
+    window_->signal(SIGTERM);
+    EXPECT_EQ(window_->wait(5000ms), 0);
+}
+
 // House 2: keys walk the robber one cell, and the house's floor fills the
 // window in both scales, twice as many pixels each way at scale 2.
 TEST(WindowOnWestonHouse, KeysWalkAndTheFloorAtScaleTwoIsTwiceItsSizeAtScaleOne) {
@@ -277,6 +346,57 @@ INSTANTIATE_TEST_SUITE_P(WindowOnWeston, WestonTest, ::testing::Values(1, 2),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "Scale" + std::to_string(info.param);
                          });
+
+// The latest change below a folder (its own or a file's in it); none when
+// there is no such folder.
+std::optional<std::filesystem::file_time_type> latestChange(const std::filesystem::path& folder) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) return std::nullopt;
+    auto latest = std::filesystem::last_write_time(folder, error);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error))
+        latest = std::max(latest, entry.last_write_time(error));
+    return latest;
+}
+
+// The tests write nothing into the home of the user who runs them: ctest
+// gives each a cache folder of the build's own and turns Mesa's shader cache
+// off (Mesa finds that cache from the user's entry in the password file, not
+// from HOME). The window on Weston has Mesa compile shaders (SDL draws its
+// surface through OpenGL ES there): none of them is kept, in that folder or
+// in the user's own.
+TEST(WindowOnWestonHome, TheWindowKeepsNoShadersInTheBuildsCacheOrTheUsersHome) {
+    const std::string missing = NestedWeston::missing();
+    if (!missing.empty()) GTEST_SKIP() << "needs " << missing << " (scripts/packages.sh installs them)";
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    ASSERT_NE(cache, nullptr) << "a test without a cache folder of its own";
+    EXPECT_EQ(std::string(cache), GLT_TEST_CACHE);
+    const passwd* user = getpwuid(getuid());
+    ASSERT_NE(user, nullptr);
+    const std::filesystem::path usersShaders = std::filesystem::path(user->pw_dir) / ".cache/mesa_shader_cache";
+    const auto usersBefore = latestChange(usersShaders);
+
+    NestedWeston weston(1);
+    ASSERT_TRUE(weston.error().empty()) << weston.error();
+    setenv("DISPLAY", weston.xDisplay().c_str(), 1);
+    TempFolder folder;
+    EnvironmentChanges environment = weston.environment();
+    environment.insert(environment.end(), {"SDL_VIDEODRIVER", "HOME=" + folder.path(), "XDG_CONFIG_HOME"});
+    ProcessSetup setup =
+        windowSetup({programPath("glt-window"), testProgramPath("window-screen"), "graphics"}, environment);
+    setup.errorFile = folder.file("err");
+    Process window = startProcess(setup);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const auto p = screenshot(weston.outputWindow(), folder.file("shot.png"));
+            return p && blocksPicture(*p);
+        },
+        20000ms))
+        << readFile(folder.file("err"));
+    window.signal(SIGTERM);
+    EXPECT_EQ(window.wait(5000ms), 0);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(cache) / "mesa_shader_cache"));
+    EXPECT_TRUE(latestChange(usersShaders) == usersBefore) << usersShaders;
+}
 
 // Which of X11 and Wayland the window takes, as its trace says, on an X
 // server and a Wayland compositor that are both there.

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,9 @@ bool showsWholeBlocks(const Picture& picture, int x, int y, int blockWidth, int 
 // blockHeight, and nothing more.
 bool showsInBlocks(const Picture& picture, const Picture& screen, int blockWidth, int blockHeight);
 bool allBlack(const Picture& picture, Area area);
+
+// Letters to type as xdotool names the keys: "aw" as "a w".
+std::string keyNames(std::string_view letters);
 
 // The key texts a test program reported, without its other lines.
 std::vector<std::string> keyLines(const std::string& output);
@@ -82,6 +86,9 @@ protected:
     bool shotShows(const std::function<bool(const Picture&)>& check,
                    std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
     bool outputHas(std::size_t keys);
+    // The window's title now, and whether it becomes this one in time.
+    std::string title() const;
+    bool titleBecomes(const std::string& title, std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
 
     static inline std::unique_ptr<VirtualDisplay> server_;
     static inline std::string missing_;

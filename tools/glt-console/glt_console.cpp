@@ -4,6 +4,7 @@
 //
 //   glt-console [--graphics] [OPTION...] [--stdin FILE] [--timeout SECONDS]
 //               PROGRAM STEP...
+//   glt-console --help | --version
 //
 // Each OPTION a word of a comfort option that the programs read
 // (host/options.h); its usage line lists them.
@@ -25,10 +26,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -36,9 +37,11 @@
 #include "host/console_owner.h"
 #include "host/options.h"
 #include "host/programs.h"
+#include "host/threads.h"
 #include "host/typing.h"
 #include "platform/descriptors.h"
 #include "platform/keyboard.h"
+#include "platform/shown_text.h"
 #include "screen_capture.h"
 
 namespace {
@@ -256,7 +259,7 @@ Outcome saveScreen(const Run& run, const Step& step) {
     const Status saved =
         step.kind == StepKind::Png ? writeScreenPng(*screen, step.path) : writeScreenDump(*screen, step.path);
     if (saved) return Outcome::Done;
-    std::fprintf(stderr, "glt-console: %s\n", saved.error().c_str());
+    sayShown("glt-console", saved.error());
     return Outcome::Failed;
 }
 
@@ -302,7 +305,7 @@ Result<Pipes> makePipe() {
 // the console.
 struct Session {
     std::optional<HostConsole> console;
-    std::thread copier;
+    HostThread copier;
     std::atomic<bool> finishing{false};
     std::optional<HostedProgram> program;
     Clock::time_point deadline;
@@ -332,12 +335,10 @@ Result<int> openInput(const Options& options) {
 // The copier first: a driver that cannot start its thread (a small address
 // space or process limit) must say so before anything runs.
 Status startCopier(Session& session, int outputPipe, int errorPipe) {
-    try {
-        session.copier = std::thread(copyOutput, outputPipe, errorPipe, std::cref(session.finishing));
-    } catch (const std::system_error& failure) {
-        return Failure{std::string("cannot start the thread that copies the program's output: ") +
-                       std::strerror(failure.code().value())};
-    }
+    auto copier = startHostThread(
+        [outputPipe, errorPipe, &finishing = session.finishing] { copyOutput(outputPipe, errorPipe, finishing); });
+    if (!copier) return Failure{"cannot start the thread that copies the program's output: " + copier.error()};
+    session.copier = std::move(*copier);
     return Done{};
 }
 
@@ -390,22 +391,21 @@ void finish(Session& session) {
 }
 
 int badArguments(const std::string& problem) {
-    std::fprintf(stderr, "glt-console: %s. %s\n", problem.c_str(), usage().c_str());
+    sayShown("glt-console", problem + ". " + usage());
     return 2;
 }
 
 int failedToStart(Session& session, const StartFailure& failure) {
     finish(session);
     if (failure.cause == StartTrouble::Input) return badArguments(failure.message);
-    std::fprintf(stderr, "glt-console: %s\n", failure.message.c_str());
+    sayShown("glt-console", failure.message);
     return static_cast<int>(failure.cause);
 }
 
 int exitStatus(const Session& session, Outcome outcome, const Options& options) {
     switch (outcome) {
         case Outcome::TimedOut:
-            std::fprintf(stderr, "glt-console: timed out after %s s; every program was ended\n",
-                         options.timeoutText.c_str());
+            sayShown("glt-console", "timed out after " + options.timeoutText + " s; every program was ended");
             return 124;
         case Outcome::Failed: return 1;
         case Outcome::Done: break;
@@ -416,10 +416,9 @@ int exitStatus(const Session& session, Outcome outcome, const Options& options) 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::string_view(argv[1]) == "--help") {
-        std::printf("%s\n", usage().c_str());
-        return 0;
-    }
+    if (argc == 2 && std::string_view(argv[1]) == "--help") return printStandardText("glt-console", usage() + "\n");
+    if (argc == 2 && std::string_view(argv[1]) == "--version")
+        return printStandardText("glt-console", "glt-console " GLT_VERSION "\n");
     const Result<Options> options = parseArguments(argc, argv);
     if (!options) return badArguments(options.error());
     occupyClosedStandardDescriptors();
@@ -427,9 +426,15 @@ int main(int argc, char** argv) {
 
     Session session;
     session.deadline = Clock::now() + options->timeout;
-    const StartStatus started = start(session, *options);
-    if (!started) return failedToStart(session, started.failure());
-    const Outcome outcome = runSteps(session, options->steps);
-    finish(session);
-    return exitStatus(session, outcome, *options);
+    try {
+        const StartStatus started = start(session, *options);
+        if (!started) return failedToStart(session, started.failure());
+        const Outcome outcome = runSteps(session, options->steps);
+        finish(session);
+        return exitStatus(session, outcome, *options);
+    } catch (const std::bad_alloc&) {
+        sayShown("glt-console", "out of memory; every program was ended");
+        finish(session);
+        return 1;
+    }
 }

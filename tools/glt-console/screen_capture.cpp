@@ -1,6 +1,7 @@
 #include "screen_capture.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -18,6 +19,7 @@
 #include "host/png_file.h"
 #include "host/round_ending.h"
 #include "host/screen_cells.h"
+#include "platform/shown_text.h"
 
 namespace {
 
@@ -42,12 +44,31 @@ void appendJsonCharacter(std::string& out, unsigned char c) {
     }
 }
 
+Failure cannotWrite(const std::string& path, std::string_view why) {
+    return Failure{"cannot write " + shownText(path) + ": " + std::string(why)};
+}
+
+// A file may take the target's place only where nothing is, a regular file
+// or a link to one (the link is replaced, never written through); a device,
+// a FIFO, a socket or a folder there, or a link to one, is someone's own
+// and stays as it is.
+Status placeIsFree(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? Status{Done{}} : cannotWrite(path, std::strerror(errno));
+    if (S_ISLNK(st.st_mode) && stat(path.c_str(), &st) != 0) return Done{};  // a dangling link
+    if (S_ISREG(st.st_mode)) return Done{};
+    return cannotWrite(path, S_ISDIR(st.st_mode) ? "it is a folder" : "it is no regular file");
+}
+
 // Writes the file under a fresh name of its own in the target's folder and
 // renames it over the target, so that a reader only ever finds the old file
 // or the whole new one. The fresh name is made with O_EXCL: a file or a
 // symlink planted under any name is never written through, and drivers
-// writing one target at once never share a file.
+// writing one target at once never share a file. The target is looked at
+// before anything is written and again just before the rename.
 Status replaceFile(const std::string& path, std::string_view contents) {
+    if (const Status free = placeIsFree(path); !free) return free;
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -61,7 +82,7 @@ Status replaceFile(const std::string& path, std::string_view contents) {
         descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (descriptor < 0 && errno != EEXIST) break;
     }
-    const auto failure = [&path] { return Failure{"cannot write " + path + ": " + std::strerror(errno)}; };
+    const auto failure = [&path] { return cannotWrite(path, std::strerror(errno)); };
     if (descriptor < 0) return failure();
     std::FILE* file = fdopen(descriptor, "w");
     if (file == nullptr) {
@@ -74,16 +95,15 @@ Status replaceFile(const std::string& path, std::string_view contents) {
     // On disk before the name: after a crash the target is the old file or the whole new one.
     written = std::fflush(file) == 0 && fsync(descriptor) == 0 && written;
     if (std::fclose(file) != 0) written = false;
-    if (written && std::rename(temporary.c_str(), path.c_str()) != 0) written = false;
-    if (written) return Done{};
-    const Failure failed = failure();
-    unlink(temporary.c_str());
-    return failed;
+    Status placed = written ? placeIsFree(path) : Status{failure()};
+    if (placed && std::rename(temporary.c_str(), path.c_str()) != 0) placed = failure();
+    if (!placed) unlink(temporary.c_str());
+    return placed;
 }
 
 Status replaceWithPng(const std::string& path, const PngPicture& picture) {
     const auto bytes = encodePng(picture);
-    if (!bytes) return Failure{"cannot write " + path + ": " + bytes.error()};
+    if (!bytes) return cannotWrite(path, bytes.error());
     return replaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 

@@ -8,8 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <string_view>
+#include <utility>
 
-#include "host/shown_text.h"
+#include "platform/shown_text.h"
 
 namespace {
 
@@ -43,12 +44,12 @@ Gamepad* padOf(Gamepads& gamepads, SDL_JoystickID id) {
 }
 
 void hold(Gamepad& pad, KeyFeed& keys, PadControl control, Clock::time_point now) {
-    if (pad.holding[static_cast<std::size_t>(control)]++ == 0) keys.controlPushed(control, now);
+    if (pad.holding[static_cast<std::size_t>(control)]++ == 0) keys.controlPushed(control, now, pad.id);
 }
 
 void release(Gamepad& pad, KeyFeed& keys, PadControl control) {
     int& count = pad.holding[static_cast<std::size_t>(control)];
-    if (count > 0 && --count == 0) keys.controlReleased(control);
+    if (count > 0 && --count == 0) keys.controlReleased(control, pad.id);
 }
 
 float axisValue(SDL_GameController* controller, SDL_GameControllerAxis axis) {
@@ -87,7 +88,7 @@ void close(Gamepads& gamepads, KeyFeed& keys, SDL_JoystickID id) {
     if (pad == nullptr) return;
     // What it held is let go: a pad pulled out mid-walk walks no further.
     for (std::size_t control = 0; control < pad->holding.size(); ++control) {
-        if (pad->holding[control] > 0) keys.controlReleased(static_cast<PadControl>(control));
+        if (pad->holding[control] > 0) keys.controlReleased(static_cast<PadControl>(control), pad->id);
     }
     tell(gamepads, "gamepad disconnected: ", pad->controller);
     SDL_GameControllerClose(pad->controller);
@@ -129,7 +130,9 @@ void startGamepads(Gamepads& gamepads) {
         gamepads.watchDescriptor = gamepads.stopDescriptor = -1;
         return;
     }
-    gamepads.watch = std::thread(watchDevices, std::ref(gamepads));
+    // Without a thread for the watch, too, pads there at the start still work.
+    auto watch = startHostThread([&gamepads] { watchDevices(gamepads); });
+    if (watch) gamepads.watch = std::move(*watch);
 }
 
 bool handleGamepadEvent(Gamepads& gamepads, KeyFeed& keys, const SDL_Event& event, Clock::time_point now) {

@@ -12,6 +12,7 @@
 
 #include "host/icon.h"
 #include "host/png_file.h"
+#include "platform/shown_text.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
     const int fd = open(argv[2], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     const Status written = fd < 0 ? Status(Failure{std::strerror(errno)}) : writeIcon(fd, svg, size);
     if (!written) {
-        std::fprintf(stderr, "glt-make-icon: %s: %s\n", argv[2], written.error().c_str());
+        sayShown("glt-make-icon", std::string(argv[2]) + ": " + written.error());
         return 1;
     }
     return 0;

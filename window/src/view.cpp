@@ -150,6 +150,7 @@ void presentOnSurface(View& view, Area drawn, Area region, FrameCost& cost, Cloc
     const int pitch = surface->pitch / 4;
     Canvas canvas{static_cast<std::uint32_t*>(surface->pixels) + view.picture.y * pitch + view.picture.x, pitch};
     drawPicture(view.scaler, view.screen, region, canvas);
+    drawOverlay(view.overlay, view.overlayLayout, region, canvas);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     const auto scaled = Clock::now();
     cost.scale = nanoseconds(scaled - start);
@@ -165,8 +166,9 @@ void presentWithRenderer(View& view, Area region, FrameCost& cost, Clock::time_p
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(view.texture, &locked, &pixels, &pitch) == 0) {
-        drawPicture(view.scaler, view.screen, region,
-                    Canvas{static_cast<std::uint32_t*>(pixels), pitch / 4, region.x, region.y});
+        const Canvas canvas{static_cast<std::uint32_t*>(pixels), pitch / 4, region.x, region.y};
+        drawPicture(view.scaler, view.screen, region, canvas);
+        drawOverlay(view.overlay, view.overlayLayout, region, canvas);
         SDL_UnlockTexture(view.texture);
     }
     const auto scaled = Clock::now();
@@ -231,13 +233,11 @@ Result<Done, ViewFailure> openView(View& view, const char* title, const std::opt
     return openRenderer(view);
 }
 
-std::optional<FrameCost> drawView(View& view, const ConsoleMemory& console, bool blinkOn) {
-    FrameCost cost;
-    const auto start = Clock::now();
-    const FrameSize size = renderFrame(console, blinkOn, view.screen);
-    const auto converted = Clock::now();
-    cost.convert = nanoseconds(converted - start);
+namespace {
 
+// Draws the frame of that size in view.screen: what changed of it since the
+// last draw, or all of it; then it is the frame shown.
+std::optional<FrameCost> drawScreen(View& view, FrameSize size, FrameCost cost, Clock::time_point converted) {
     int width = 0;
     int height = 0;
     if (!outputSize(view, width, height)) return std::nullopt;
@@ -263,6 +263,7 @@ std::optional<FrameCost> drawView(View& view, const ConsoleMemory& console, bool
         view.everything = true;
     }
     if (view.renderer != nullptr && !prepareTexture(view)) return std::nullopt;
+    if (view.everything) view.overlayLayout = layOutOverlay(view.overlay, picture.width, picture.height);
 
     const Area changed =
         view.everything ? Area{0, 0, size.width, size.height} : changedArea(view.shown, view.screen, size);
@@ -279,7 +280,30 @@ std::optional<FrameCost> drawView(View& view, const ConsoleMemory& console, bool
     return cost;
 }
 
-void redrawAll(View& view) { view.everything = true; }
+}  // namespace
+
+std::optional<FrameCost> drawView(View& view, const ConsoleMemory& console, bool blinkOn) {
+    FrameCost cost;
+    const auto start = Clock::now();
+    const FrameSize size = renderFrame(console, blinkOn, view.screen);
+    const auto converted = Clock::now();
+    cost.convert = nanoseconds(converted - start);
+    return drawScreen(view, size, cost, converted);
+}
+
+void redrawShown(View& view) {
+    view.everything = true;
+    // Black or nothing shown yet: the next draw makes the frame.
+    if (view.shownSize.width == 0) return;
+    std::copy(view.shown.begin(), view.shown.end(), view.screen.begin());
+    drawScreen(view, view.shownSize, {}, Clock::now());
+}
+
+void showOverlay(View& view, const Overlay& overlay) {
+    if (overlay == view.overlay) return;
+    view.overlay = overlay;
+    view.everything = true;
+}
 
 void dropTextures(View& view) {
     destroy(view.texture);

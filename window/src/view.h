@@ -13,6 +13,7 @@
 #include "console/console.h"
 #include "host/frame.h"
 #include "platform/result.h"
+#include "window/overlay.h"
 #include "window/scale.h"
 #include "window/trace.h"
 #include "window/window_state.h"
@@ -40,6 +41,9 @@ struct View {
     // Every pixel of the screen the same block of whole pixels, a black
     // border around them, rather than the picture fitted to 4:3.
     bool wholeBlocks = false;
+    // Drawn over the picture, laid out for its size.
+    Overlay overlay;
+    OverlayLayout overlayLayout;
 };
 
 // Why the window could not be opened: the display would not give one, or
@@ -54,8 +58,14 @@ Result<Done, ViewFailure> openView(View& view, const char* title, const std::opt
 // Draws what changed of the console's screen since the last draw and
 // presents it, and says what each step took; nothing when nothing changed.
 std::optional<FrameCost> drawView(View& view, const ConsoleMemory& console, bool blinkOn);
-// The window was uncovered, resized or reset: the next draw draws all of it.
-void redrawAll(View& view);
+// The window was shown, uncovered, resized, moved to another output, or
+// gained or lost the focus: it is drawn whole at once, from the frame shown
+// last (not a new one from the console), and presented, so that what the
+// compositor draws around it (libdecor's title bar on Wayland, which shows
+// the new state only once the window presents again) follows too.
+void redrawShown(View& view);
+// What the window draws over the picture from the next draw on.
+void showOverlay(View& view, const Overlay& overlay);
 // The renderer lost its textures (a device reset): they are made afresh.
 void dropTextures(View& view);
 // A window made larger than the drawing limit (by another program, say) is

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <thread>
+#include <utility>
 
 #include "host/console_owner.h"
 
@@ -28,8 +30,11 @@ void drainSignalPipe() {
 void watchChanges(Wakers& wakers) {
     ConsoleMemory& console = *wakers.console;
     std::uint32_t seen = console.changes.load(std::memory_order_acquire);
-    // A wait as long as an hour: only a change, or the end, cuts it short.
-    while (!wakers.stopping.load(std::memory_order_acquire) && !shutdownRequested(console)) {
+    // A wait as long as an hour: only a change, or the window's own end, cuts
+    // it short. The console's shutdown flag is no end of it: any program of
+    // the chain may set it and clear it again, and the window still shows
+    // what comes after.
+    while (!wakers.stopping.load(std::memory_order_acquire)) {
         const std::uint32_t now = waitForChange(console, seen, std::chrono::hours(1));
         if (now == seen) continue;
         seen = now;
@@ -84,8 +89,15 @@ Status startWakers(Wakers& wakers, ConsoleMemory& console, int endDescriptor) {
     wakers.changedEvent = first;
     wakers.endedEvent = first + 1;
     wakers.signalEvent = first + 2;
-    wakers.changes = std::thread(watchChanges, std::ref(wakers));
-    wakers.end = std::thread(watchEnd, std::ref(wakers));
+    const auto cannotStart = [](const std::string& why) {
+        return Failure{"cannot start the window's watch of the console: " + why};
+    };
+    auto changes = startHostThread([&wakers] { watchChanges(wakers); });
+    if (!changes) return cannotStart(changes.error());
+    wakers.changes = std::move(*changes);
+    auto end = startHostThread([&wakers] { watchEnd(wakers); });
+    if (!end) return cannotStart(end.error());
+    wakers.end = std::move(*end);
     return Done{};
 }
 

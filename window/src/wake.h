@@ -8,9 +8,9 @@
 #include <SDL.h>
 
 #include <atomic>
-#include <thread>
 
 #include "console/console.h"
+#include "host/threads.h"
 #include "platform/result.h"
 
 // Before the stop signals are caught: the pipe through which a handler wakes
@@ -29,8 +29,8 @@ struct Wakers {
     std::atomic<bool> changePending{false};
     std::atomic<bool> stopping{false};
     std::atomic<bool> changesWatched{false};
-    std::thread changes;
-    std::thread end;
+    HostThread changes;
+    HostThread end;
 };
 
 Status startWakers(Wakers& wakers, ConsoleMemory& console, int endDescriptor);

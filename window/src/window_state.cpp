@@ -12,7 +12,7 @@
 #include <tuple>
 
 #include "host/player_files.h"
-#include "host/shown_text.h"
+#include "platform/shown_text.h"
 
 namespace {
 

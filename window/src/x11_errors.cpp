@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/shown_text.h"
+
 namespace {
 
 std::string trouble;
@@ -33,7 +35,7 @@ int onXConnectionLost(Display* display) {
     const char* name = DisplayString(display);
     const std::string why = std::string("lost the connection to the display ") + (name != nullptr ? name : "");
     if (lostHandler) lostHandler(why);
-    std::fprintf(stderr, "glt-window: %s\n", why.c_str());
+    sayShown("glt-window", why);
     std::exit(1);
 }
 

@@ -36,8 +36,9 @@ private:
 };
 
 // Sleeps until the change counter differs from `seen` (a byte of the screen
-// changed), the chain is asked to end, or the timeout passes; returns the
-// counter then. A front end that draws only after it never spins.
+// changed, or the chain was asked to end: that moves it too) or the timeout
+// passes; returns the counter then. A front end that draws only after it
+// never spins, even while a program leaves the shutdown flag set.
 std::uint32_t waitForChange(ConsoleMemory& console, std::uint32_t seen, std::chrono::nanoseconds timeout);
 
 // Whether the text screen shows a blinking cell: only then does blinking

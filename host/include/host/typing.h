@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 
@@ -179,8 +180,9 @@ enum class PadControl : std::uint8_t { Up, Down, Left, Right, Confirm, Cancel };
 KeyEntry padKeyEntry(PadControl control);
 // Where a stick points, from its axes (-1 to 1, left and up negative): along
 // the axis pushed further, once past half way. A direction held stays until
-// the stick is back within a quarter of the way, so that a stick resting
-// near half way does not walk a cell at every tremble.
+// the stick is back within a quarter of the way, or leans more than 55
+// degrees off it (10 past the diagonal), so that a stick resting near half
+// way, or near a diagonal, does not walk a cell at every tremble.
 std::optional<PadControl> stickDirection(float x, float y, std::optional<PadControl> held);
 
 // ---- The feed
@@ -206,11 +208,13 @@ public:
     void keyDown(const KeyDown& key);
     // The text the system's text input brought for the last key-down.
     void textTyped(std::string_view text);
-    // A control pushed: its key entry at once, as a key's, and while it is
-    // held, again as a held key repeats on a PC (after half a second, then
-    // about eleven a second). Only the control pushed last repeats.
-    void controlPushed(PadControl control, Clock::time_point now);
-    void controlReleased(PadControl control);
+    // A control pushed on a pad (any number that tells the pads apart; the
+    // page's buttons are one pad): its key entry at once, as a key's, and
+    // while it is held, again as a held key repeats on a PC (after half a
+    // second, then about eleven a second). On each pad only the control
+    // pushed last repeats; another pad's push leaves it repeating.
+    void controlPushed(PadControl control, Clock::time_point now, int pad = 0);
+    void controlReleased(PadControl control, int pad = 0);
     // A key the host keeps for itself (full screen, a screenshot): its press
     // is counted (it ends a pause), but it gives no entry, and the text it
     // may bring is not typed.
@@ -234,7 +238,11 @@ private:
     // Set after a key-down that was taken as a key of its own (Alt+letter,
     // Ctrl+digit, ...): the text event that may follow it is not typed.
     bool swallowText_ = false;
-    // The control held last, which repeats, and when it next does.
-    std::optional<PadControl> heldControl_;
-    Clock::time_point repeatAt_{};
+    // Each pad's control held last, which repeats, and when it next does.
+    struct Held {
+        int pad;
+        PadControl control;
+        Clock::time_point repeatAt;
+    };
+    std::vector<Held> held_;
 };

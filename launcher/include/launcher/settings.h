@@ -22,7 +22,7 @@ std::optional<std::string> settingsPath(const char* configHome, const char* home
 // Applies the file's text to the options. Blank lines and lines that start
 // with # are skipped, and # ends the text of a line. Each line it cannot use
 // (no "=", an unknown name, a bad value) gives one problem, "FILE:LINE: what",
-// with what the line holds escaped (host/shown_text.h), and the other lines
+// with what the line holds escaped (platform/shown_text.h), and the other lines
 // still apply. After five problems one more says how many others there were.
 std::vector<std::string> applySettings(std::string_view text, std::string_view file, HostOptions& options);
 

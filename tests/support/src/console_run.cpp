@@ -37,12 +37,6 @@ std::string testProgramFolder() { return GLT_TEST_BIN; }
 std::string programPath(std::string_view name) { return programFolder() + "/" + std::string(name); }
 std::string testProgramPath(std::string_view name) { return testProgramFolder() + "/" + std::string(name); }
 
-HostConsole freshConsole(DisplayMode shown) {
-    auto console = HostConsole::create(shown);
-    if (!console) throw std::runtime_error(console.error());
-    return std::move(*console);
-}
-
 void becomeProgramOn(const HostConsole& console) {
     publishConsole(Console{&console.memory(), console.descriptor()});
     unsetenv(parentVariable);

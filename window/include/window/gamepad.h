@@ -17,9 +17,9 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "host/threads.h"
 #include "host/typing.h"
 
 struct Gamepad {
@@ -42,7 +42,7 @@ struct Gamepads {
     std::chrono::steady_clock::time_point nextRead{};
     int watchDescriptor = -1;  // inotify on /dev/input
     int stopDescriptor = -1;   // an eventfd that ends the watch
-    std::thread watch;
+    HostThread watch;
 };
 
 // Starts SDL's game controller support and the watch; without it (no

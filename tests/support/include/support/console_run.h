@@ -25,6 +25,7 @@
 #include "host/console_owner.h"
 #include "support/environment.h"
 #include "support/files.h"
+#include "support/fresh_console.h"
 #include "support/processes.h"
 
 // Runs glt-console from the game's program folder with these arguments
@@ -44,9 +45,6 @@ std::string programPath(std::string_view name);
 std::string testProgramPath(std::string_view name);
 std::string programFolder();
 std::string testProgramFolder();
-
-// A console of the test's own; throws std::runtime_error when none can be made.
-HostConsole freshConsole(DisplayMode shown = DisplayMode::Text80);
 
 // For a test binary that is itself the first program of a chain on a
 // console it made: its own start finds that console, and no parent to wait for.

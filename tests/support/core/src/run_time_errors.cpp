@@ -1,4 +1,4 @@
-// Compiled into each binary that links glt_test_support (an interface
+// Compiled into each binary that links glt_test_core (an interface
 // source), so that the end is set before any test runs, whether or not the
 // binary names anything of this file.
 #include "support/run_time_errors.h"

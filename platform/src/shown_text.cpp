@@ -1,6 +1,7 @@
-#include "host/shown_text.h"
+#include "platform/shown_text.h"
 
 #include <array>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -92,6 +93,11 @@ std::string shownText(std::string_view text) {
     std::string shown;
     for (const Piece& piece : piecesOf(text)) append(shown, piece);
     return shown;
+}
+
+void sayShown(std::string_view program, std::string_view message) {
+    // Standard error is unbuffered: the line goes out in one write.
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(), shownText(message).c_str());
 }
 
 std::string shortenedText(std::string_view text, std::size_t longest) {

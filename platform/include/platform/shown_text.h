@@ -1,6 +1,7 @@
-// The player's own text in a message: a line of a settings file, a path, a
-// word of the command line. Such text may hold anything, and a terminal or a
-// window's title must be given only what shows as written.
+// Outside text in a message: a line of a settings file, a path, a word of the
+// command line, a program's name, a variable's value. Such text may hold
+// anything, and a terminal or a window's title must be given only what shows
+// as written.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,11 @@
 // that show nothing (a byte-order mark, zero widths, changes of direction)
 // and bytes that are no part of valid UTF-8. The result is valid UTF-8.
 std::string shownText(std::string_view text);
+
+// "PROGRAM: message" as one line on standard error, the message as shownText
+// shows it (text already shown stays as it is): every line a program of the
+// game says there.
+void sayShown(std::string_view program, std::string_view message);
 
 // shownText cut to at most `longest` characters by leaving out its middle:
 // a third from its start, the rest from its end (where a path's file name is),

@@ -1,5 +1,6 @@
-// Program start and end in the browser: one module holds every program of the
-// chain, and a program started by another runs as a nested call.
+// Program start and end where the whole chain shares one process, the page's
+// module or a Windows program: a program started by another runs as a
+// nested call.
 #include <string>
 #include <utility>
 
@@ -15,15 +16,6 @@ CommandInterpreter chainInterpreter = nullptr;
 
 }  // namespace
 
-// In the page each end of a wait costs setting the whole chain's stack aside
-// and back (ASYNCIFY); a key ends the wait at once, so a longer one changes
-// nothing a player sees and leaves the idle page as quiet as a blank one.
-const std::chrono::milliseconds idleWaitLimit{100};
-// While the game spins no key can come at all: the page's events wait for the
-// module to give its turn. So the game waits after a first few empty polls,
-// and a key costs the page's thread little more than the move it makes.
-const std::chrono::microseconds idleAfter{0};
-
 void setChainConsole(ConsoleMemory& console) { chainConsole = &console; }
 
 void setCommandInterpreter(CommandInterpreter interpreter) { chainInterpreter = interpreter; }
@@ -32,9 +24,9 @@ void startProgram(const ProgramInfo& info, int, char**) {
     ProgramState& state = programState();
     state.moduleName = info.moduleName;
     takeRetryMark(state);
-    if (chainConsole == nullptr) failToStart("no console: the page has not made one");
+    if (chainConsole == nullptr) failToStart("no console: the host has not made one");
     state.console = Console{chainConsole, -1};
-    // The person at the page is at the console: standard input is never
+    // The person at the host is at the console: standard input is never
     // read, and a run-time error shows on the screen and waits for a key.
     state.inputIsConsole = true;
     state.outputIsConsole = true;
@@ -43,7 +35,15 @@ void startProgram(const ProgramInfo& info, int, char**) {
 
 void endWithStatus(int status) { throw ProgramEnd{status}; }
 
+// The host keeps the break key: no program of the chain changes it.
+void restoreBreakKey() {}
+
+// Keys come from the console only: standard input is the host's.
+std::optional<std::uint8_t> standardInputByte(ConsoleMemory&) { return std::nullopt; }
+
 int runInProcess(void (*program)()) {
+    // The 18.2 Hz clock and the short waits as fine as on Linux while the chain runs.
+    const FineWaits fineWaits;
     // The caller's state waits here for the length of the call, whichever
     // way the call ends.
     struct SetAside {

@@ -1,5 +1,6 @@
-// The console in the browser: the page and every program of the chain share
-// one module's memory, so the console is an object there like any other.
+// The console where the whole chain shares one process (the page, Windows):
+// the host and every program of the chain see the same memory, so the
+// console is an object there like any other.
 #include <new>
 
 #include "console/console.h"
