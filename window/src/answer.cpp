@@ -12,6 +12,8 @@ using Clock = std::chrono::steady_clock;
 // How long after a change the window looks, without sleeping, for the poll
 // that ends the game's answer: a pass of the game's loop is far shorter.
 constexpr auto pollFollowsWithin = std::chrono::microseconds(50);
+// How often, while nothing changed, it looks whether the game has polled.
+constexpr auto recheckEvery = std::chrono::milliseconds(1);
 
 // Whether the program that polls has taken every key up to `typed` and
 // polled again. A poll clears the count of empty polls before it frees a
@@ -41,14 +43,19 @@ bool lookUntil(const ConsoleMemory& console, std::uint32_t typed, Clock::time_po
 
 void awaitAnswer(ConsoleMemory& console, Clock::time_point until) {
     const std::uint32_t typed = console.ringHead.load(std::memory_order_acquire);
-    std::uint32_t seen = console.changes.load(std::memory_order_acquire);
+    const std::uint32_t seen = console.changes.load(std::memory_order_acquire);
     for (;;) {
         if (answered(console, typed)) return;
         const auto now = Clock::now();
         if (now >= until || shutdownRequested(console)) return;
-        const std::uint32_t changes = waitForChange(console, seen, until - now);
-        if (changes == seen) continue;
-        seen = changes;
-        if (lookUntil(console, typed, std::min(until, Clock::now() + pollFollowsWithin))) return;
+        // A key that changes nothing is answered by a poll alone, which wakes
+        // no one: looked for again now and then.
+        const auto wait = std::min<Clock::duration>(until - now, recheckEvery);
+        if (waitForChange(console, seen, wait) == seen) continue;
+        // The game draws, and polls again at once unless it lost its
+        // processor meanwhile: then what it drew so far shows now, and the
+        // rest comes as any change does.
+        lookUntil(console, typed, std::min(until, Clock::now() + pollFollowsWithin));
+        return;
     }
 }

@@ -11,8 +11,9 @@
 #include "console/console.h"
 
 // Returns once the program that polls has taken every key typed and polled
-// again (so has drawn all it draws for them), or `until` has passed, or the
-// chain is asked to end. It sleeps on the change counter, and after each
-// change looks for that poll without sleeping, for a moment: a pass of the
-// game's loop is far shorter, and no change may follow to wake it.
+// again (so has drawn all it draws for them), or soon after it changed the
+// screen, or `until` has passed, or the chain is asked to end. It sleeps on
+// the change counter (looking at the polls every millisecond, for a key that
+// changes nothing), and after a change looks for that poll without sleeping,
+// for a moment: a pass of the game's loop is far shorter.
 void awaitAnswer(ConsoleMemory& console, std::chrono::steady_clock::time_point until);
