@@ -42,14 +42,18 @@ window=
 wpid=
 loads=()
 cleanup() {
-  [ "${#loads[@]}" -gt 0 ] && kill "${loads[@]}" 2>/dev/null || true
+  if [ "${#loads[@]}" -gt 0 ]; then kill "${loads[@]}" 2>/dev/null || true; fi
   # glt-window's own stop signal ends the chain it runs; a window stuck
   # before it handles signals is killed.
-  [ -n "$window" ] && [ -z "$wpid" ] && wpid=$(pgrep -P "$window" | head -1 || true)
-  [ -n "$wpid" ] && { kill "$wpid" 2>/dev/null; sleep 1; kill -9 "$wpid" 2>/dev/null; } || true
-  [ -n "$window" ] && wait "$window" 2>/dev/null || true
-  [ -n "$weston" ] && kill "$weston" 2>/dev/null || true
-  [ -n "$xserver" ] && kill "$xserver" 2>/dev/null || true
+  if [ -n "$window" ] && [ -z "$wpid" ]; then wpid=$(pgrep -P "$window" | head -1 || true); fi
+  if [ -n "$wpid" ]; then
+    kill "$wpid" 2>/dev/null || true
+    sleep 1
+    kill -9 "$wpid" 2>/dev/null || true
+  fi
+  if [ -n "$window" ]; then wait "$window" 2>/dev/null || true; fi
+  if [ -n "$weston" ]; then kill "$weston" 2>/dev/null || true; fi
+  if [ -n "$xserver" ]; then kill "$xserver" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -226,7 +230,7 @@ measure_window() {
   XDG_STATE_HOME="$work/state" GLT_WINDOW_TRACE="$work/trace" /usr/bin/time -v -o "$work/window.time" "$@" \
     >/dev/null 2>"$work/window.err" &
   window=$!
-  local id s0 s1 c0 c1 t0 t1 from
+  local id s0 s1 c0 c1 t0 t1 from keys
   for _ in $(seq 200); do
     # Not started yet under a busy machine: no match is no failure.
     wpid=$(pgrep -P "$window" | head -1 || true)
@@ -258,7 +262,9 @@ measure_window() {
     w_idle=$(awk -v c="$((c1 - c0))" -v t="$((t1 - t0))" 'BEGIN { print c / t }')
   fi
   from=$(stat -c %s "$work/trace")
-  xdotool key --delay 40 $(for ((i = 0; i < photons / 2; i++)); do echo -n "d a "; done)
+  keys=()
+  for ((i = 0; i < photons / 2; i++)); do keys+=(d a); done
+  xdotool key --delay 40 "${keys[@]}"
   sleep 0.5
   # Each key's time to its photon in ms, one a line, then the frames' steps.
   awk '
@@ -308,7 +314,8 @@ start_xserver() {
   Xvfb -displayfd 3 -screen 0 "$1"x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
   xserver=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-  export DISPLAY=:$(head -1 "$work/display")
+  DISPLAY=:$(head -1 "$work/display")
+  export DISPLAY
   : >"$work/display"
 }
 stop_xserver() { kill "$xserver" 2>/dev/null || true; wait "$xserver" 2>/dev/null || true; xserver=; }
@@ -413,7 +420,8 @@ if [ "$window_only" = 0 ]; then
 # drawn in software without a GPU).
 start_weston() {
   start_xserver "$((1280 * $1))x$((1024 * $1))"
-  mkdir -p -m 700 "$work/runtime"
+  mkdir -p "$work/runtime"
+  chmod 700 "$work/runtime"
   XDG_RUNTIME_DIR=$work/runtime weston --backend=x11-backend.so --width=1280 --height=1024 --scale="$1" \
     --use-pixman --idle-time=0 --no-config --socket=glt-figures >"$work/weston.log" 2>&1 &
   weston=$!
@@ -424,7 +432,7 @@ start_weston() {
     sleep 0.05
   done
 }
-stop_weston() { kill "$weston" 2>/dev/null || true; wait "$weston" 2>/dev/null || true; weston= key_window=; stop_xserver; }
+stop_weston() { kill "$weston" 2>/dev/null || true; wait "$weston" 2>/dev/null || true; weston=''; key_window=''; stop_xserver; }
 if command -v weston >/dev/null && command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   on_weston=(env -u DISPLAY WAYLAND_DISPLAY=glt-figures XDG_RUNTIME_DIR="$work/runtime")
   weston_cmd="weston --backend=x11-backend.so --width=1280 --height=1024 --scale=S --use-pixman in Xvfb; GLT_WINDOW_TRACE=FILE glt-window $bin/GLT2 with WAYLAND_DISPLAY only; xdotool key --delay 40 d a ... into Weston's window"
