@@ -248,7 +248,7 @@ measure_window() {
     echo "  $1 showed no window within 10 s: left out" >&2
     kill -9 "$wpid" 2>/dev/null || true
     wait "$window" || true
-    window= wpid= p_med=0 p_p90=0 p_p99=0 p_count=0 w_kib=0 w_wakes=0 w_idle=0 f_convert=0 f_scale=0 f_present=0
+    window='' wpid='' p_med=0 p_p90=0 p_p99=0 p_count=0 w_kib=0 w_wakes=0 w_idle=0 f_convert=0 f_scale=0 f_present=0
     return 0
   fi
   [ "$size" != - ] && xdotool windowsize --sync "$id" "${size%x*}" "${size#*x}"
