@@ -27,6 +27,7 @@ std::optional<PlayerFile> readPlayerFile(const std::string& path) {
         const std::size_t end = text.rfind('\n', playerFileCap - 1);
         text.resize(end == std::string::npos ? 0 : end + 1);
         const auto whole = std::count(text.begin(), text.end(), '\n');
+        file.cut = true;
         file.problem = shownText(path) + ": larger than " + std::to_string(playerFileCap / 1024) +
                        " KiB; the lines from line " + std::to_string(whole + 1) + " on were ignored";
     }

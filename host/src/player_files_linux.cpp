@@ -13,12 +13,21 @@ namespace {
 
 bool isAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
 
+// The folder a variable names, else the one under the home folder.
+std::optional<std::string> xdgFolder(const char* set, const char* home, const char* underHome) {
+    if (isAbsolute(set)) return std::string(set);
+    if (isAbsolute(home)) return std::string(home) + underHome;
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> configFolder(const char* configHome, const char* home) {
-    if (isAbsolute(configHome)) return std::string(configHome);
-    if (isAbsolute(home)) return std::string(home) + "/.config";
-    return std::nullopt;
+    return xdgFolder(configHome, home, "/.config");
+}
+
+std::optional<std::string> stateFolder(const char* stateHome, const char* home) {
+    return xdgFolder(stateHome, home, "/.local/state");
 }
 
 Result<std::optional<std::string>> readFileStart(const std::string& path, std::size_t limit) {

@@ -37,6 +37,8 @@ std::optional<std::string> knownFolder(const GUID& folder) {
 
 std::optional<std::string> applicationDataFolder() { return knownFolder(FOLDERID_RoamingAppData); }
 
+std::optional<std::string> localApplicationDataFolder() { return knownFolder(FOLDERID_LocalAppData); }
+
 std::optional<std::string> picturesKnownFolder() { return knownFolder(FOLDERID_Pictures); }
 
 Result<std::optional<std::string>> readFileStart(const std::string& path, std::size_t limit) {

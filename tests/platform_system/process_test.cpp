@@ -154,8 +154,8 @@ TEST(PollKey, KeysTheChildLeftAreTheParents) {
     EXPECT_EQ(lines(outcome.out), (std::vector<std::string>{"78", "returned", "79", "7a", "-"}));
 }
 
-// An idle game costs almost nothing, a busy one polls fast, and a key typed
-// into an idle one arrives at once.
+// An idle game costs almost nothing, a busy one polls on after every key,
+// and a key typed into an idle one arrives at once.
 TEST(PollKey, IdlesWithoutHeatAndWakesAtOnce) {
     auto figures = [](const ProcessOutcome& outcome) {
         std::istringstream stream(outcome.out);
@@ -168,8 +168,10 @@ TEST(PollKey, IdlesWithoutHeatAndWakesAtOnce) {
     EXPECT_GT(idlePolls, 50);  // the score line is still rewritten many times a second
     EXPECT_LT(idlePolls, 1000);
 
+    // Keys every millisecond: each is taken at once, and a few hundred polls
+    // follow it before the game waits for the next.
     auto [busyPolls, busyCpu] = figures(runProbe({"busyrate:300"}));
-    EXPECT_GT(busyPolls, 1'000'000) << busyCpu << " ms of processor time";
+    EXPECT_GT(busyPolls, 100'000) << busyCpu << " ms of processor time";
 
     ProcessOutcome latency = runProbe({"latency:300"});
     EXPECT_LT(std::stol(latency.out), 3000) << "microseconds";

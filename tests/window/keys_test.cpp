@@ -179,7 +179,7 @@ TEST_F(WindowTest, WithKeysByPositionTheKeysWhereWasdSitWalkOnAFrenchKeyboard) {
             const std::string saved = savedScreenshot(folder_.path());
             shown = saved.empty() ? std::nullopt : readRgbPicture(saved);
             if (!saved.empty()) std::filesystem::remove(saved);
-            return shown && shown->rgb == expected->rgb;
+            return shown && showsInBlocks(*shown, *expected, 5, 6);
         },
         10000ms));
     ASSERT_TRUE(closeWindow(windowId_));

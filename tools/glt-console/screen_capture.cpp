@@ -140,10 +140,10 @@ Status writeScreenPng(const ConsoleMemory& screen, const std::string& path) {
             for (std::size_t c = 0; c < 3; ++c) palette[i][c] = scaleIntensity(screen.palette[i][c]);
         }
         return replaceWithPng(
-            path, PngPicture{screenWidth, screenHeight, PngPixels::Indexed, screen.framebuffer, palette, false});
+            path, PngPicture{screenWidth, screenHeight, PngPixels::Indexed, screen.framebuffer, palette, false, {}});
     }
     const FrameSize size = frameSize(mode);
     std::vector<std::uint32_t> frame(static_cast<std::size_t>(size.width) * size.height);
     renderFrame(screen, true, frame);
-    return replaceWithPng(path, PngPicture{size.width, size.height, PngPixels::Rgb, rgbBytesOf(frame), {}, false});
+    return replaceWithPng(path, PngPicture{size.width, size.height, PngPixels::Rgb, rgbBytesOf(frame), {}, false, {}});
 }

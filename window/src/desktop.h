@@ -27,3 +27,7 @@ void noteWindowEvent(const SDL_SysWMmsg& message);
 // The first thing that went wrong with the display, as one line of text;
 // empty while nothing did.
 std::string desktopTrouble();
+// Once the window is open: what the player could do about how the desktop
+// shows it (on Wayland with nothing to draw its title bar: how to get one),
+// in one line; empty when nothing.
+std::string desktopAdvice();

@@ -68,3 +68,5 @@ std::string desktopTrouble() {
     if (std::string trouble = displayTrouble(); !trouble.empty()) return trouble;
     return waylandTrouble();
 }
+
+std::string desktopAdvice() { return titleBarAdvice(); }

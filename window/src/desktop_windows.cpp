@@ -25,3 +25,6 @@ void watchDisplay(SDL_Window*, std::function<void(const std::string& why)>) {}
 void noteWindowEvent(const SDL_SysWMmsg&) {}
 
 std::string desktopTrouble() { return {}; }
+
+// Windows draws every window's title bar itself.
+std::string desktopAdvice() { return {}; }

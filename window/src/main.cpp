@@ -15,6 +15,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/console_owner.h"
@@ -29,12 +30,14 @@
 #include "window/trace.h"
 #include "window/window.h"
 
+#include "answer.h"
 #include "desktop.h"
 #include "endings.h"
 #include "keys.h"
 #include "video_choice.h"
 #include "view.h"
 #include "wake.h"
+#include "window_place.h"
 
 namespace {
 
@@ -45,6 +48,9 @@ using namespace std::chrono_literals;
 constexpr auto blinkHalfPeriod = 200ms;
 // How long the chain has to end by itself once asked to.
 constexpr auto shutdownGrace = 1s;
+// How long, at most, the window waits for the game's answer to a key
+// itself; a busy machine's game answers within it.
+constexpr auto answerAwaitedFor = 10ms;
 // How long the title says where a screenshot went, and in how many
 // characters at most: a long path keeps its start and its file name.
 constexpr auto noticeFor = 4s;
@@ -61,7 +67,9 @@ struct Request {
 // Everything the window holds while its program runs, opened in this order.
 struct Session {
     std::string program;  // as the command line names it
+    HostOptions options;
     View view;
+    WindowMemory memory;  // its size and place, kept between runs
     Trace trace;
     std::optional<HostConsole> ownConsole;
     ConsoleMemory* console = nullptr;  // its memory
@@ -72,6 +80,7 @@ struct Session {
     Endings endings;
     bool quit = false;
     bool ended = false;
+    bool keyTyped = false;  // since the window last awaited an answer
     // A notice shown in the title until then; none when it is the epoch.
     std::string notice;
     Clock::time_point noticeUntil{};
@@ -122,14 +131,20 @@ StartStatus openDisplay(Session& session, const Request& request) {
     for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})
         SDL_EventState(type, SDL_IGNORE);
     session.title = windowTitleFor("");
-    if (const auto opened = openView(session.view, session.title.c_str(), request.fullScreen); !opened) {
+    session.memory = recallWindow();
+    const bool fullScreen = request.fullScreen || (session.memory.opening && session.memory.opening->fullScreen);
+    if (const auto opened = openView(session.view, session.title.c_str(), session.memory.opening, fullScreen);
+        !opened) {
         const bool noDisplay = opened.failure().cause == ViewTrouble::NoDisplay;
         return StartFailure{noDisplay ? StartTrouble::NoDisplay : StartTrouble::CannotDraw, opened.error()};
     }
+    noteWindowPlace(session.memory, session.view.window);
     auto trace = openTrace();
     if (!trace) return startFailure("cannot write the trace " + trace.error());
     session.trace = *trace;
     traceVideo(session.trace, SDL_GetCurrentVideoDriver(), video.why);
+    if (const std::string advice = desktopAdvice(); !advice.empty())
+        std::fprintf(stderr, "glt-window: %s\n", advice.c_str());
     return Done{};
 }
 
@@ -157,8 +172,10 @@ StartStatus startGame(Session& session, const Request& request) {
     session.ownConsole.emplace(std::move(*console));
     ConsoleMemory& memory = session.ownConsole->memory();
     session.console = &memory;
-    session.keys = KeyFeed(memory, request.options.keysByPosition,
-                           [&trace = session.trace](std::uint32_t changes) { traceKey(trace, changes); });
+    session.keys = KeyFeed(memory, request.options.keysByPosition, [&session](std::uint32_t changes) {
+        traceKey(session.trace, changes);
+        session.keyTyped = true;
+    });
     setPlayerOptions(memory, request.options.player);
 
     ProgramLaunch launch;
@@ -197,6 +214,8 @@ StartStatus playAgain(Session& session, const Request& request) {
 
 StartStatus start(Session& session, const Request& request) {
     session.program = request.program.front();
+    session.options = request.options;
+    session.view.wholeBlocks = request.options.wholeBlocks;
     if (StartStatus prepared = prepareProcess(); !prepared) return prepared;
     if (StartStatus opened = openDisplay(session, request); !opened) return opened;
     return startProgram(session, request);
@@ -242,7 +261,7 @@ void showNotice(Session& session, const std::string& text) {
 }
 
 void takeScreenshot(Session& session, bool blinkOn) {
-    const Screenshot shot = saveScreenshot(*session.console, blinkOn);
+    const Screenshot shot = saveScreenshot(*session.console, blinkOn, session.options.exactScreenshots);
     if (!shot.folderProblem.empty()) sayShown("glt-window", shot.folderProblem);
     const std::string notice = shot.file ? "screenshot saved to " + *shot.file : "no screenshot: " + shot.file.error();
     showNotice(session, shortenedText(notice, noticeLongest));
@@ -294,6 +313,7 @@ void handleEvent(Session& session, const SDL_Event& event, bool blinkOn) {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) session.quit = true;
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) keepWithinLimit(session.view);
+            noteWindowPlace(session.memory, session.view.window);
             if (asksForARedraw(event.window.event)) redrawShown(session.view);
             break;
         case SDL_RENDER_TARGETS_RESET:
@@ -385,7 +405,10 @@ std::optional<int> followTheEnd(Session& session, const Request& request) {
     if (!session.endings.gameEnd) return std::nullopt;
     switch (endScreenChoice(session.endings, *session.console)) {
         case EndChoice::Wait: return std::nullopt;
-        case EndChoice::Close: closeView(session.view); return session.endings.status;
+        case EndChoice::Close:
+            keepWindowPlace(session.memory, session.view.window);
+            closeView(session.view);
+            return session.endings.status;
         case EndChoice::PlayAgain: break;
     }
     if (const StartStatus again = playAgain(session, request); !again) return sayWhyNotStarted(again.failure());
@@ -397,19 +420,27 @@ std::optional<int> followTheEnd(Session& session, const Request& request) {
 // the window ends after its program (followTheEnd).
 int run(Session& session, const Request& request) {
     Shown shown{Clock::now()};
+    session.gamepads.plugged = [&session](const std::string& notice) {
+        showNotice(session, shortenedText(notice, noticeLongest));
+    };
     for (;;) {
         if (session.quit || stopRequested()) {
+            keepWindowPlace(session.memory, session.view.window);
             closeView(session.view);
             endTheChain(session);
             return session.endings.gameEnd ? session.endings.status : 0;
         }
-        if (const std::optional<int> status = followTheEnd(session, request)) return *status;
+        if (const std::optional<int> status = followTheEnd(session, request)) {
+            keepWindowPlace(session.memory, session.view.window);
+            return *status;
+        }
         followEndings(session.endings, *session.console, Clock::now());
         showOverlay(session.view, overlayNow(session.endings));
         const bool blinkOn = drawWhatChanged(session, shown);
         // After the draw: a title that tells an ending comes with the picture that does.
         updateTitle(session, Clock::now());
         handleEvents(session, shown, blinkOn);
+        if (std::exchange(session.keyTyped, false)) awaitAnswer(*session.console, Clock::now() + answerAwaitedFor);
         if (const std::string trouble = desktopTrouble(); !trouble.empty()) endAfterDisplayTrouble(session, trouble);
     }
 }

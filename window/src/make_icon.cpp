@@ -22,7 +22,7 @@ constexpr std::array<int, 7> icoSizes{16, 24, 32, 48, 64, 128, 256};
 
 Result<std::vector<std::uint8_t>> pngOf(int size) {
     const auto pixels = robberIcon(size);
-    return encodePng(PngPicture{size, size, PngPixels::Rgba, pixels, {}, true});
+    return encodePng(PngPicture{size, size, PngPixels::Rgba, pixels, {}, true, {}});
 }
 
 void append(std::vector<std::uint8_t>& bytes, std::uint32_t value, int length) {

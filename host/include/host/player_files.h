@@ -1,6 +1,7 @@
 // The small text files the game reads from the player's folders: the
 // settings file (the glimmerthief command) and, on Linux, the folder
-// settings, user-dirs.dirs (the window's screenshots). Either path may hold anything a
+// settings, user-dirs.dirs (the window's screenshots), and the window's own
+// state. Either path may hold anything a
 // player or another program left there (a FIFO, a link to /dev/zero,
 // megabytes of junk), so both are read one guarded way.
 #pragma once
@@ -17,10 +18,15 @@ inline constexpr std::size_t playerFileCap = 64 * 1024;
 // otherwise (a relative folder would be looked for from wherever the game
 // was started).
 std::optional<std::string> configFolder(const char* configHome, const char* home);
-// On Windows, the player's roaming application data folder (what %APPDATA%
-// names) and the Pictures folder, as the system's known folders name them;
-// nullopt when it names none.
+// On Linux, the folder of what a program keeps between runs (the window's
+// size and place): XDG_STATE_HOME when it is an absolute path, else
+// $HOME/.local/state when HOME is one; nullopt otherwise.
+std::optional<std::string> stateFolder(const char* stateHome, const char* home);
+// On Windows, the player's roaming and local application data folders
+// (what %APPDATA% and %LOCALAPPDATA% name) and the Pictures folder, as the
+// system's known folders name them; nullopt when it names none.
 std::optional<std::string> applicationDataFolder();
+std::optional<std::string> localApplicationDataFolder();
 std::optional<std::string> picturesKnownFolder();
 
 struct PlayerFile {
@@ -30,6 +36,9 @@ struct PlayerFile {
     // escaped: "cannot read PATH: not a file", or "PATH: larger than 64 KiB;
     // the lines from line N on were ignored". Empty when all of it was read.
     std::string problem;
+    // Whether the file was larger than the cap, and only its lines within
+    // the cap are in the text.
+    bool cut = false;
 };
 
 // Reads the file at the path: a regular file only (a FIFO, a device or a
