@@ -50,10 +50,13 @@ Section
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
 SectionEnd
 
-; What the install made, and nothing else: a folder the player chose is
-; removed only once empty, and the player's settings are theirs.
+; What the install made, and what the game kept of its window (its size and
+; place), and nothing else: a folder the player chose is removed only once
+; empty, and the player's settings and screenshots are theirs.
 Section "Uninstall"
   SetShellVarContext current
+  Delete "$LOCALAPPDATA\Glimmerthief\window"
+  RMDir "$LOCALAPPDATA\Glimmerthief"
   Delete "$SMPROGRAMS\Glimmerthief.lnk"
   Delete "$INSTDIR\glimmerthief.exe"
   Delete "$INSTDIR\LICENSE.txt"
