@@ -72,6 +72,16 @@ protected:
         return commandOutput({"xdotool", "getwindowname", window});
     }
 
+    // Whether the window comes to fill the X server's 1280x1024 screen.
+    static bool fillsTheScreen(const std::string& window) {
+        return waitUntil(
+            [&] {
+                const auto geometry = commandOutput({"xdotool", "getwindowgeometry", window});
+                return geometry && geometry->find("Geometry: 1280x1024") != std::string::npos;
+            },
+            10s, 50ms);
+    }
+
     bool titleBecomes(const std::string& window, const std::string& title) {
         return waitUntil([&] { return windowTitle(window) == title + "\n"; }, 30s, 50ms);
     }
@@ -151,12 +161,7 @@ TEST_F(WindowsWindow, OpensWithTheTitleWalksFillsTheScreenAndEndsWhenClosed) {
     EXPECT_TRUE(waitUntil([&] { return picture("back").rgb == before.rgb; }, 10s, 50ms));
 
     ASSERT_TRUE(pressKeys(window, "alt+Return"));
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            const auto geometry = commandOutput({"xdotool", "getwindowgeometry", window});
-            return geometry && geometry->find("Geometry: 1280x1024") != std::string::npos;
-        },
-        10s, 50ms));
+    EXPECT_TRUE(fillsTheScreen(window));
     closeAndExpectAllGone(window);
 }
 
@@ -166,12 +171,7 @@ TEST_F(WindowsWindow, TheCommandsWordsAreTakenAsOnLinux) {
     const std::string window = startGame(windowsProgram("glimmerthief"), {"--house", "3", "--fullscreen"});
     ASSERT_FALSE(window.empty()) << readFile(folder_.file("err"));
     EXPECT_TRUE(titleBecomes(window, "Glimmerthief - house 3"));
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            const auto geometry = commandOutput({"xdotool", "getwindowgeometry", window});
-            return geometry && geometry->find("Geometry: 1280x1024") != std::string::npos;
-        },
-        10s, 50ms));
+    EXPECT_TRUE(fillsTheScreen(window));
     closeAndExpectAllGone(window);
 
     const ProcessOutcome version =

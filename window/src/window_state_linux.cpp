@@ -65,4 +65,3 @@ Status saveWindowState(const std::string& path, const WindowPlace& place) {
     }
     return Done{};
 }
-

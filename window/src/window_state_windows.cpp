@@ -24,8 +24,7 @@ Status saveWindowState(const std::string& path, const WindowPlace& place) {
     // The folders that are missing, from the top ("C:\" is there).
     const std::string folder = path.substr(0, separator);
     for (std::size_t at = folder.find_first_of("\\/", 3);; at = folder.find_first_of("\\/", at + 1)) {
-        if (!CreateDirectoryW(widened(folder.substr(0, at)).c_str(), nullptr) &&
-            GetLastError() != ERROR_ALREADY_EXISTS)
+        if (!CreateDirectoryW(widened(folder.substr(0, at)).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
             return systemError();
         if (at == std::string::npos) break;
     }
