@@ -15,11 +15,14 @@ std::atomic<bool> stopAsked{false};
 std::atomic<Uint32> stopEvent{0};
 HANDLE endWatchStop = nullptr;
 
-BOOL WINAPI onControl(DWORD) {
+BOOL WINAPI onControl(DWORD control) {
     stopAsked.store(true);
     if (const Uint32 type = stopEvent.load(); type != 0) pushWake(type);
-    // Taken: the window ends the chain and itself in order. For the console's
-    // close, a logoff or a shutdown the system waits a few seconds for it.
+    // Taken: the window ends the chain and itself in order. After the
+    // console's close, a logoff or a shutdown the system ends the process as
+    // soon as this returns, so it waits here for the process's own end (the
+    // system gives it a few seconds).
+    if (control != CTRL_C_EVENT && control != CTRL_BREAK_EVENT) Sleep(INFINITE);
     return TRUE;
 }
 
