@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, builds everything and runs every
-# test: the format check, ctest, the game with a house more, the packager's
-# build, the web page in Chromium, Firefox and WebKit, the Windows build under
-# Wine, the sanitizer and fuzz runs.
+# test: the format check, clang-tidy's checks, ctest, the game with a house
+# more, the packager's build, the web page in Chromium, Firefox and WebKit,
+# the Windows build under Wine, the sanitizer and fuzz runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/packages.sh
@@ -12,6 +12,9 @@ scripts/format.sh
 # and benchmarks must be built.
 cmake --preset default
 cmake --build --preset default
+# clang-tidy's checks (.clang-tidy) over what the default build compiles:
+# none may warn.
+scripts/tidy.sh
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 # The game built with a house more, house 4 again as a fifth (build-houses/,
 # no window): the tests that count the houses (ctest -L houses) take the
