@@ -34,10 +34,10 @@ window=
 wpid=
 cleanup() {
   # glt-window's own stop signal ends the chain it runs.
-  [ -n "$wpid" ] && kill "$wpid" 2>/dev/null || true
-  [ -n "$window" ] && wait "$window" 2>/dev/null || true
-  [ -n "$weston" ] && kill "$weston" 2>/dev/null || true
-  [ -n "$xserver" ] && kill "$xserver" 2>/dev/null || true
+  if [ -n "$wpid" ]; then kill "$wpid" 2>/dev/null || true; fi
+  if [ -n "$window" ]; then wait "$window" 2>/dev/null || true; fi
+  if [ -n "$weston" ]; then kill "$weston" 2>/dev/null || true; fi
+  if [ -n "$xserver" ]; then kill "$xserver" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -205,7 +205,7 @@ measure_window() {
   : >"$work/trace"
   GLT_WINDOW_TRACE="$work/trace" /usr/bin/time -v -o "$work/window.time" "$@" >/dev/null 2>"$work/window.err" &
   window=$!
-  local id s0 s1 c0 c1 t0 t1 from
+  local id s0 s1 c0 c1 t0 t1 from keys
   for _ in $(seq 200); do
     wpid=$(pgrep -P "$window" | head -1)
     [ -n "$wpid" ] && break
@@ -226,7 +226,9 @@ measure_window() {
   w_wakes=$(awk -v s="$((s1 - s0))" -v t="$((t1 - t0))" 'BEGIN { print s / (t / 1e9) }')
   w_idle=$(awk -v c="$((c1 - c0))" -v t="$((t1 - t0))" 'BEGIN { print c / t }')
   from=$(stat -c %s "$work/trace")
-  xdotool key --delay 40 $(for ((i = 0; i < photons / 2; i++)); do echo -n "d a "; done)
+  keys=()
+  for ((i = 0; i < photons / 2; i++)); do keys+=(d a); done
+  xdotool key --delay 40 "${keys[@]}"
   sleep 0.5
   read -r p_med p_p99 p_count f_convert f_scale f_present < <(awk '
     function median(a, n,   i, j, t) {
@@ -261,7 +263,8 @@ start_xserver() {
   Xvfb -displayfd 3 -screen 0 "$1"x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
   xserver=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-  export DISPLAY=:$(head -1 "$work/display")
+  DISPLAY=:$(head -1 "$work/display")
+  export DISPLAY
   : >"$work/display"
 }
 stop_xserver() { kill "$xserver" 2>/dev/null || true; wait "$xserver" 2>/dev/null || true; xserver=; }
@@ -304,7 +307,8 @@ fi
 # drawn in software without a GPU).
 start_weston() {
   start_xserver "$((1280 * $1))x$((1024 * $1))"
-  mkdir -p -m 700 "$work/runtime"
+  mkdir -p "$work/runtime"
+  chmod 700 "$work/runtime"
   XDG_RUNTIME_DIR=$work/runtime weston --backend=x11-backend.so --width=1280 --height=1024 --scale="$1" \
     --use-pixman --idle-time=0 --no-config --socket=glt-figures >"$work/weston.log" 2>&1 &
   weston=$!
@@ -315,7 +319,7 @@ start_weston() {
     sleep 0.05
   done
 }
-stop_weston() { kill "$weston" 2>/dev/null || true; wait "$weston" 2>/dev/null || true; weston= key_window=; stop_xserver; }
+stop_weston() { kill "$weston" 2>/dev/null || true; wait "$weston" 2>/dev/null || true; weston=''; key_window=''; stop_xserver; }
 if command -v weston >/dev/null && command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   on_weston=(env -u DISPLAY WAYLAND_DISPLAY=glt-figures XDG_RUNTIME_DIR="$work/runtime")
   weston_cmd="weston --backend=x11-backend.so --width=1280 --height=1024 --scale=S --use-pixman in Xvfb; GLT_WINDOW_TRACE=FILE glt-window $bin/GLT2 with WAYLAND_DISPLAY only; xdotool key --delay 40 d a ... into Weston's window"

@@ -47,9 +47,8 @@ TEST(Install, PutsEveryFileInItsPlaceAndItsTextsNameTheHousesTheOptionsAndTheKey
         EXPECT_EQ(access((installedPrograms(prefix) + file).c_str(), X_OK), 0) << file;
     const std::string command = installedCommand(prefix);
     EXPECT_EQ(access(command.c_str(), X_OK), 0);
-    std::vector<std::string> shared{"man/man6/glimmerthief.6.gz", "doc/glimmerthief/copyright",
-                                    "doc/glimmerthief/changelog.gz",
-                                    "metainfo/org.glimmerthief.Glimmerthief.metainfo.xml"};
+    std::vector<std::string> shared{"man/man6/glimmerthief.6.gz", "doc/glimmerthief/LICENSE",
+                                    "doc/glimmerthief/NEWS.md", "metainfo/org.glimmerthief.Glimmerthief.metainfo.xml"};
     if (GLT_WITH_WINDOW) shared.emplace_back("icons/hicolor/scalable/apps/glimmerthief.svg");
     for (const std::string& file : shared)
         EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/share/" + file)) << file;
