@@ -259,11 +259,11 @@ TEST(HoldMessage, KeepsTheScreenUntilAKeyOrThreeSecondsAndDropsTheKeys) {
 
 // Closing the window ends every wait of every program, innermost first.
 TEST(Shutdown, EndsPollsPausesAndTheWaitForAChild) {
-    for (std::vector<std::string> steps : {std::vector<std::string>{"shutdown:100", "pollall"},
-                                           {"shutdown:100", "pause:0"},
-                                           {"shutdown:100", "pause:100"},
-                                           {"options:1", "shutdown:100", "hold"},
-                                           {"run:system-probe shutdown:100 pause:0", "pid"}}) {
+    for (const std::vector<std::string>& steps : {std::vector<std::string>{"shutdown:100", "pollall"},
+                                                  {"shutdown:100", "pause:0"},
+                                                  {"shutdown:100", "pause:100"},
+                                                  {"options:1", "shutdown:100", "hold"},
+                                                  {"run:system-probe shutdown:100 pause:0", "pid"}}) {
         SCOPED_TRACE(testing::PrintToString(steps));
         auto start = std::chrono::steady_clock::now();
         ProcessOutcome outcome = runProbe(steps);
@@ -287,7 +287,7 @@ TEST(Shutdown, EndsPollsPausesAndTheWaitForAChild) {
 TEST(RunProgramAndWait, InterpreterProblemsAreIllegalFunctionCalls) {
     const TempFolder folder;
     writeFile(folder.file("plain"), "not a program");
-    for (std::string comspec :
+    for (const std::string& comspec :
          {std::string("/nonexistent/COMMAND.COM"), folder.path(), folder.file("plain"), std::string()}) {
         SCOPED_TRACE(comspec);
         ProcessSetup setup = probeSetup({"run:GLT2.exe"});

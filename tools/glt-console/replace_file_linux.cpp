@@ -34,7 +34,7 @@ Status placeIsFree(const std::string& path) {
 // writing one target at once never share a file. The target is looked at
 // before anything is written and again just before the rename.
 Status replaceFile(const std::string& path, std::string_view contents) {
-    if (const Status free = placeIsFree(path); !free) return free;
+    if (Status free = placeIsFree(path); !free) return free;
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);

@@ -24,7 +24,7 @@ Status placeIsFree(const std::string& path) {
 }  // namespace
 
 Status replaceFile(const std::string& path, std::string_view contents) {
-    if (const Status free = placeIsFree(path); !free) return free;
+    if (Status free = placeIsFree(path); !free) return free;
     const std::size_t separator = path.find_last_of("\\/");
     const std::wstring folder = widened(separator == std::string::npos ? "." : path.substr(0, separator + 1));
     // The system makes the fresh name, and the file under it, itself.

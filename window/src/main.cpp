@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <optional>
 #include <string>
@@ -472,6 +473,9 @@ int runWindow(int argc, char** argv) {
     } catch (const std::bad_alloc&) {
         // A small address space (ulimit -v) that SDL and the display's libraries leave no room in.
         sayShown("glt-window", "out of memory; every program of the game is ended");
+        if (session.child) endTheChain(session);
+    } catch (const std::exception& fault) {
+        sayShown("glt-window", std::string(fault.what()) + "; every program of the game is ended");
         if (session.child) endTheChain(session);
     }
     end(session);
