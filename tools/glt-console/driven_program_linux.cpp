@@ -128,7 +128,7 @@ StartStatus startDriven(const HostConsole& console, const std::string& program, 
                         DrivenStreams& streams, std::optional<HostedProgram>& started) {
     const Result<int> input = openInput(inputPath);
     if (!input) return StartFailure{StartTrouble::Input, input.error()};
-    const StartStatus status = startWithInput(console, program, *input, streams, started);
+    StartStatus status = startWithInput(console, program, *input, streams, started);
     close(*input);
     return status;
 }

@@ -50,7 +50,7 @@ void prepareStandardStreams() {
 }
 
 Status prepareDesktop() {
-    if (const Status enough = checkFreeDescriptors(); !enough) return enough;
+    if (Status enough = checkFreeDescriptors(); !enough) return enough;
     // SDL 2.26 reads these from the environment only; one set by hand wins.
     setenv("SDL_VIDEO_X11_WMCLASS", windowClass, 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", windowClass, 0);
