@@ -9,7 +9,8 @@
 # has installed the packages), and the game's programs linked statically in
 # build-bench-static (the bench-static preset).
 # --quick takes fewer samples; --window measures only the window's key to
-# photon on X11, with and without every processor compiling. Machines are
+# photon on X11, with and without every processor compiling, and the Windows
+# build's figures under Wine when there is one. Machines are
 # shared and noisy: the figures are for reading, never a pass or a fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -523,6 +524,8 @@ else
   echo "no emscripten: the web page's figures are skipped" >&2
 fi
 
+fi
+
 # ---- The Windows build under Wine (after scripts/windows.sh), in an Xvfb of
 # its own, in one Wine session kept for all its runs (a player's Windows has
 # no Wine to start): glimmerthief.exe's size against the Linux programs it
@@ -593,8 +596,6 @@ if [ -x "$winbuild/bin/glimmerthief.exe" ] && command -v wine >/dev/null && comm
   row "glimmerthief.exe under Wine, peak resident" "$(mib "$g_kib")" MiB "$(ratio "$g_kib" "$b_kib")" "bare SDL window $(mib "$b_kib") MiB" "-" "-" "/usr/bin/time -v wine glimmerthief.exe --house 2"
 else
   echo "no Windows build (scripts/windows.sh) or no Wine: the Windows figures are skipped" >&2
-fi
-
 fi
 
 # ---- The table.
