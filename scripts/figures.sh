@@ -569,8 +569,10 @@ winbuild=$root/build-windows
 if [ -x "$winbuild/bin/glimmerthief.exe" ] && command -v wine >/dev/null && command -v Xvfb >/dev/null; then
   echo "the Windows build under Wine ($photons keys)..." >&2
   exe_kib=$(stripped_kib x86_64-w64-mingw32-strip "$winbuild/bin/glimmerthief.exe")
-  linux_kib=$(stripped_kib strip "${programs[@]/#/$bin/}" "$bin/glt-window" "$bin/glimmerthief")
-  row "glimmerthief.exe, stripped: the whole game, SDL and the C++ runtime in it" "$(mib "$exe_kib")" MiB "$(ratio "$exe_kib" "$linux_kib")" "the Linux programs, stripped, linked dynamically $(mib "$linux_kib") MiB" "-" "-" "x86_64-w64-mingw32-strip; strip ${programs[*]} glt-window glimmerthief"
+  # The game's programs, as the build names them (read here too: --window skips the rest).
+  mapfile -t game_programs <"$build/game-programs.txt"
+  linux_kib=$(stripped_kib strip "${game_programs[@]/#/$bin/}" "$bin/glt-window" "$bin/glimmerthief")
+  row "glimmerthief.exe, stripped: the whole game, SDL and the C++ runtime in it" "$(mib "$exe_kib")" MiB "$(ratio "$exe_kib" "$linux_kib")" "the Linux programs, stripped, linked dynamically $(mib "$linux_kib") MiB" "-" "-" "x86_64-w64-mingw32-strip; strip ${game_programs[*]} glt-window glimmerthief"
   zip_kib=$(du -b "$winbuild"/dist/*-win64.zip | awk '{ print $1 / 1024 }')
   setup_kib=$(du -b "$winbuild"/dist/*-setup.exe | awk '{ print $1 / 1024 }')
   row "  the zip / the installer" "$(mib "$zip_kib") / $(mib "$setup_kib")" MiB "$(ratio "$setup_kib" "$exe_kib")" "the .exe stripped" "-" "-" "du -b build-windows/dist/*"
