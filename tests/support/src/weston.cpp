@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <sstream>
 #include <stdexcept>
 
 using namespace std::chrono_literals;
@@ -84,6 +85,16 @@ NestedWeston::~NestedWeston() {
 
 EnvironmentChanges NestedWeston::environment() const {
     return {"WAYLAND_DISPLAY=" + socket_, "XDG_RUNTIME_DIR=" + runtime_.path(), "DISPLAY"};
+}
+
+bool NestedWeston::type(const std::string& keys) const {
+    ProcessSetup setup;
+    setup.arguments = {"xdotool", "key", "--delay", "30"};
+    std::istringstream words(keys);
+    for (std::string word; words >> word;) setup.arguments.push_back(word);
+    setup.environment = {"DISPLAY=" + x_.name()};
+    setup.timeout = 60s;
+    return runProcess(setup).status == 0;
 }
 
 std::optional<int> NestedWeston::end(int signal) {
