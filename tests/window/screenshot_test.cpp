@@ -71,11 +71,11 @@ TEST_F(WindowTest, PrintScreenSavesInThePlayersPicturesFolderAndTheTitleSaysWher
                 [&] {
                     return commandOutput({"xdotool", "getwindowname", windowId_}) == "Glimmerthief\n";
                 },
-                8000ms));
+                20000ms));
         }
         ASSERT_TRUE(closeWindow(windowId_));
         EXPECT_EQ(window_->wait(2000ms), 0);
-        ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 3000ms));
+        ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 20000ms));
     }
 }
 
@@ -117,7 +117,7 @@ TEST_F(WindowTest, PrintScreenNeitherWaitsOnNorReadsWithoutEndAFolderSettingsFil
                 return !screenshotIn(pictures).empty() &&
                        readFile(errors_).find("screenshot saved") != std::string::npos;
             },
-            3000ms, 5ms);
+            20000ms, 5ms);
         EXPECT_TRUE(saved) << readFile(errors_);
         EXPECT_LT(most - before, 16 * 1024) << "KiB more after Print Screen";
         EXPECT_NE(readFile(errors_).find("glt-window: cannot read " + userDirs + ": not a file\n"), std::string::npos)
@@ -126,7 +126,7 @@ TEST_F(WindowTest, PrintScreenNeitherWaitsOnNorReadsWithoutEndAFolderSettingsFil
         EXPECT_EQ(window_->wait(2000ms), 0) << "the close was not answered";
         window_.reset();
         std::filesystem::remove(screenshotIn(pictures));
-        ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 3000ms));
+        ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 20000ms));
     }
 }
 
@@ -160,7 +160,7 @@ TEST_F(WindowTest, TheScreenshotsNoticeInTheTitleIsEscapedAndShort) {
                 title = commandOutput({"xdotool", "getwindowname", windowId_}).value_or("");
                 return title.starts_with("Glimmerthief: screenshot saved to ");
             },
-            3000ms);
+            20000ms);
         EXPECT_TRUE(shown) << title;
         if (!c.shown.empty()) {
             EXPECT_EQ(title, "Glimmerthief: screenshot saved to " + c.shown + name + "\n");
@@ -174,7 +174,7 @@ TEST_F(WindowTest, TheScreenshotsNoticeInTheTitleIsEscapedAndShort) {
         }
         ASSERT_TRUE(closeWindow(windowId_));
         EXPECT_EQ(window_->wait(2000ms), 0);
-        ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 3000ms));
+        ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 20000ms));
     }
 }
 

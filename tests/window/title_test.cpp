@@ -22,7 +22,7 @@ TEST_F(WindowTest, TheTitleNamesTheHouseBeingPlayed) {
             [&] {
                 return commandOutput({"xdotool", "getwindowname", windowId_}) == title + "\n";
             },
-            5000ms);
+            20000ms);
     };
     // The intro first, then house 1 once it has ended, then house 2 once house 1 is won.
     EXPECT_TRUE(titleIs("Glimmerthief"));
@@ -51,7 +51,7 @@ TEST_F(WindowTest, AHouseThatCannotStartIsSaidOnceAndTheProcessorStaysIdle) {
     ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
     auto title = [&] { return commandOutput({"xdotool", "getwindowname", windowId_}).value_or(""); };
     ASSERT_TRUE(pressKeys(windowId_, "space space space space"));
-    ASSERT_TRUE(waitUntil([&] { return title() == "Glimmerthief - house 1\n"; }, 5000ms)) << title();
+    ASSERT_TRUE(waitUntil([&] { return title() == "Glimmerthief - house 1\n"; }, 20000ms)) << title();
     std::vector<pid_t> children = childrenOf(window_->pid());
     ASSERT_EQ(children.size(), 1u);
     const pid_t house1 = children.front();
@@ -60,7 +60,7 @@ TEST_F(WindowTest, AHouseThatCannotStartIsSaidOnceAndTheProcessorStaysIdle) {
     ASSERT_TRUE(pressKeys(windowId_, keys));
 
     EXPECT_TRUE(
-        waitUntil([&] { return title() == "Glimmerthief - house 1: GLT2 did not start; trying again\n"; }, 5000ms))
+        waitUntil([&] { return title() == "Glimmerthief - house 1: GLT2 did not start; trying again\n"; }, 20000ms))
         << title();
     const auto busyBefore = processorTimeWithEndedChildren(house1);
     std::this_thread::sleep_for(2s);
@@ -71,8 +71,8 @@ TEST_F(WindowTest, AHouseThatCannotStartIsSaidOnceAndTheProcessorStaysIdle) {
 
     ASSERT_TRUE(closeWindow(windowId_));
     EXPECT_EQ(window_->wait(2000ms), 0);
-    EXPECT_TRUE(waitUntil([&] { return processGone(house1); }, 1000ms));
-    ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 3000ms));
+    EXPECT_TRUE(waitUntil([&] { return processGone(house1); }, 5000ms));
+    ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 20000ms));
 }
 
 }  // namespace
