@@ -1,19 +1,23 @@
 // The web page's figures, each with a baseline measured the same way in the
 // same run, printed as "name value" lines for scripts/figures.sh:
 //   node bench/web_figures.mjs LOADS KEYS
-// First frame after navigation (a first visit, on a desktop and on a phone's
-// viewport) against a blank page's first animation frame, the page started
-// by its service worker with no server against its first visit, key to
-// canvas against the page's own animation-frame interval, the next board
+// First frame after navigation (a first visit, on a desktop, on a phone's
+// viewport, and there over a network throttled to Slow 4G) against a blank
+// page's first animation frame, the page started by its service worker with
+// no server against its first visit, a first visit's bytes over the wire
+// against the page's own files gzipped, key to canvas (and again with the
+// page served by its worker) against the page's own animation-frame
+// interval, the next board
 // after a win and a level's fresh board after Esc against a move, the
 // main-thread time of a key while the game runs against the same key on the
 // ended page, and the idle page's main-thread time against a blank page's.
 // Needs build-web/ (scripts/web.sh --build) and the native build's
 // glt-test-routes (scripts/test.sh).
 import {spawnSync} from 'node:child_process';
-import {mkdtempSync, rmSync, writeFileSync} from 'node:fs';
+import {mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
+import {gzipSync} from 'node:zlib';
 
 import {launchBrowser, nativeBuild, siteFolder} from '../web/browser.mjs';
 import {serveFolder} from '../web/serve.mjs';
@@ -36,11 +40,16 @@ const address = (server) => `http://127.0.0.1:${server.address().port}/`;
 
 const phone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
 
-// A first visit: a fresh profile, so no service worker and no cache.
-async function firstFrame(url, expression, viewport) {
+// DevTools' "Slow 4G": 562.5 ms of latency, 1.44 Mbit/s down, 675 kbit/s up.
+const slow4g = {latency: 562.5, download: 1440 * 1000 / 8, upload: 675 * 1000 / 8};
+
+// A first visit: a fresh profile, so no service worker and no cache; over a
+// throttled network if one is named.
+async function firstFrame(url, expression, viewport, network) {
   const context = await browser.createBrowserContext();
   const tab = await context.newPage();
   if (viewport) await tab.setViewport(viewport);
+  if (network) await tab.emulateNetworkConditions(network);
   await tab.goto(url);
   await tab.waitForFunction(expression);
   const at = await tab.evaluate(expression);
@@ -65,6 +74,30 @@ async function offlineFirstFrame() {
   const at = await again.evaluate('window.glimmerthief.firstFrame');
   await context.close();
   return at;
+}
+
+// The bytes a first visit takes over the wire from a server of its own,
+// until the service worker has installed the page for offline play.
+async function firstVisitBytes() {
+  const site = await serveFolder(siteFolder);
+  let sent = 0;
+  const open = new Set();
+  site.on('connection', (socket) => {
+    open.add(socket);
+    socket.on('close', () => {
+      sent += socket.bytesWritten;
+      open.delete(socket);
+    });
+  });
+  const context = await browser.createBrowserContext();
+  const tab = await context.newPage();
+  await tab.goto(address(site));
+  await tab.evaluate(() => navigator.serviceWorker.ready);
+  const bytes = sent + [...open].reduce((sum, socket) => sum + socket.bytesWritten, 0);
+  await context.close();
+  site.closeAllConnections();
+  site.close();
+  return bytes;
 }
 
 // Main-thread time (Chromium's TaskDuration, in seconds) per key in ms, for
@@ -111,6 +144,20 @@ try {
   say('phone_first_frame_median_ms', median(phoneFrames));
   say('phone_blank_first_frame_median_ms', median(phoneBlankFrames));
   say('offline_first_frame_median_ms', median(offlineFrames));
+
+  // The phone over a slow mobile network, a few loads (each takes seconds).
+  const slowFrames = [];
+  const slowBlankFrames = [];
+  for (let i = 0; i < Math.max(3, Math.round(loads / 4)); ++i) {
+    slowFrames.push(await firstFrame(address(game), 'window.glimmerthief && window.glimmerthief.firstFrame', phone, slow4g));
+    slowBlankFrames.push(await firstFrame(address(blank), 'window.firstFrame', phone, slow4g));
+  }
+  say('slow4g_first_frame_median_ms', median(slowFrames));
+  say('slow4g_blank_first_frame_median_ms', median(slowBlankFrames));
+
+  say('first_visit_bytes', await firstVisitBytes());
+  say('page_gzipped_bytes', ['index.html', 'index.js', 'index.wasm']
+    .reduce((sum, file) => sum + gzipSync(readFileSync(join(siteFolder, file)), {level: 9}).length, 0));
 
   const routes = JSON.parse(spawnSync(join(nativeBuild, 'tests', 'bin', 'glt-test-routes'), {encoding: 'utf8'}).stdout);
   const tab = await browser.newPage();
@@ -170,6 +217,22 @@ try {
   await level1.waitForFunction(() => window.glimmerthief.exitStatus !== null);
   say('key_thread_ms_ended', await threadTimePerKey(level1, flood));
   await level1.close();
+
+  // Key to canvas once the service worker has installed the page and serves it.
+  const workerContext = await browser.createBrowserContext();
+  const served = await workerContext.newPage();
+  await served.goto(address(game) + '?start=GLT2');
+  await served.evaluate(() => navigator.serviceWorker.ready);
+  await served.reload();
+  await served.waitForFunction(() => navigator.serviceWorker.controller && window.glimmerthief && window.glimmerthief.frames > 0);
+  await settled(served);
+  await served.evaluate(() => { window.glimmerthief.keyToCanvas.length = 0; });
+  for (let i = 0; i < keys; ++i) {
+    await served.keyboard.press(i % 2 ? 'a' : 'd');
+    await settled(served);
+  }
+  say('worker_key_to_canvas_median_ms', median(await served.evaluate(() => window.glimmerthief.keyToCanvas.slice())));
+  await workerContext.close();
 
   say('idle_page_busy_share', await busyShare(tab, 5));
   const empty = await browser.newPage();

@@ -1,7 +1,8 @@
 # cmake --install BUILD [--prefix P]: the game's programs, its command
 # interpreter and its window together in GLT_INSTALL_PROGRAM_DIR, the
 # glimmerthief command in GLT_INSTALL_COMMAND_DIR, and under share/ the menu
-# entry, the icons, the AppStream metadata, the manual page and the licence.
+# entry, the icons, the AppStream metadata, the manual page, the licence and
+# the news.
 # Included last, so that every program's target is known here.
 install(TARGETS ${GLT_GAME_PROGRAMS} RUNTIME DESTINATION ${GLT_INSTALL_PROGRAM_DIR})
 install(TARGETS glimmerthief RUNTIME DESTINATION ${GLT_INSTALL_COMMAND_DIR})
@@ -34,23 +35,23 @@ set(GLT_APP_ID org.glimmerthief.Glimmerthief)
 glt_made_doc(${GLT_APP_ID}.metainfo.xml)
 install(FILES ${PROJECT_BINARY_DIR}/dist/${GLT_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# The manual page and the changelog, compressed as distributions ship them.
-set(GLT_PACKAGE_MAINTAINER "The Glimmerthief developers <glimmerthief@example.org>" CACHE STRING
-    "The Maintainer field of the Debian package")
-set(GLT_MAN_PROGRAM_DIR ${CMAKE_INSTALL_PREFIX}/${GLT_INSTALL_PROGRAM_DIR})
+# The manual page, compressed as distributions ship it, naming the programs'
+# folder as installed (a relative one under the prefix, an absolute one as it is).
+set(GLT_MAN_PROGRAM_DIR ${CMAKE_INSTALL_FULL_LIBEXECDIR}/glimmerthief)
 glt_made_doc(glimmerthief.6)
-configure_file(${PROJECT_SOURCE_DIR}/dist/changelog.in ${PROJECT_BINARY_DIR}/dist/changelog @ONLY)
+# glt_gzip(FILE...): FILE.gz beside each, as distributions compress them, made by the build.
 find_program(GLT_GZIP gzip REQUIRED)
-foreach(file glimmerthief.6 changelog)
-  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/dist/${file}.gz
-    COMMAND ${GLT_GZIP} -9nfk ${PROJECT_BINARY_DIR}/dist/${file}
-    DEPENDS ${PROJECT_BINARY_DIR}/dist/${file}
-    VERBATIM)
-endforeach()
-add_custom_target(glimmerthief-docs ALL
-  DEPENDS ${PROJECT_BINARY_DIR}/dist/glimmerthief.6.gz ${PROJECT_BINARY_DIR}/dist/changelog.gz
-          ${PROJECT_BINARY_DIR}/dist/${GLT_APP_ID}.metainfo.xml)
+function(glt_gzip)
+  foreach(file IN LISTS ARGN)
+    add_custom_command(OUTPUT ${file}.gz COMMAND ${GLT_GZIP} -9nfk ${file} DEPENDS ${file} VERBATIM)
+    cmake_path(GET file FILENAME name)
+    add_custom_target(${name}.gz ALL DEPENDS ${file}.gz)
+  endforeach()
+endfunction()
+glt_gzip(${PROJECT_BINARY_DIR}/dist/glimmerthief.6)
+# What the install's test waits for: the manual page and the metadata.
+add_custom_target(glimmerthief-docs ALL DEPENDS ${PROJECT_BINARY_DIR}/dist/${GLT_APP_ID}.metainfo.xml)
+add_dependencies(glimmerthief-docs glimmerthief.6.gz)
 install(FILES ${PROJECT_BINARY_DIR}/dist/glimmerthief.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-set(GLT_INSTALL_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/glimmerthief)
-install(FILES ${PROJECT_BINARY_DIR}/dist/changelog.gz DESTINATION ${GLT_INSTALL_DOC_DIR})
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${GLT_INSTALL_DOC_DIR} RENAME copyright)
+# Upstream's own documents only; a distribution's packaging adds its own.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/NEWS.md DESTINATION ${CMAKE_INSTALL_DOCDIR})

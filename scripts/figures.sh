@@ -34,10 +34,10 @@ window=
 wpid=
 cleanup() {
   # glt-window's own stop signal ends the chain it runs.
-  [ -n "$wpid" ] && kill "$wpid" 2>/dev/null || true
-  [ -n "$window" ] && wait "$window" 2>/dev/null || true
-  [ -n "$weston" ] && kill "$weston" 2>/dev/null || true
-  [ -n "$xserver" ] && kill "$xserver" 2>/dev/null || true
+  if [ -n "$wpid" ]; then kill "$wpid" 2>/dev/null || true; fi
+  if [ -n "$window" ]; then wait "$window" 2>/dev/null || true; fi
+  if [ -n "$weston" ]; then kill "$weston" 2>/dev/null || true; fi
+  if [ -n "$xserver" ]; then kill "$xserver" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -205,7 +205,7 @@ measure_window() {
   : >"$work/trace"
   GLT_WINDOW_TRACE="$work/trace" /usr/bin/time -v -o "$work/window.time" "$@" >/dev/null 2>"$work/window.err" &
   window=$!
-  local id s0 s1 c0 c1 t0 t1 from
+  local id s0 s1 c0 c1 t0 t1 from keys
   for _ in $(seq 200); do
     wpid=$(pgrep -P "$window" | head -1)
     [ -n "$wpid" ] && break
@@ -226,7 +226,9 @@ measure_window() {
   w_wakes=$(awk -v s="$((s1 - s0))" -v t="$((t1 - t0))" 'BEGIN { print s / (t / 1e9) }')
   w_idle=$(awk -v c="$((c1 - c0))" -v t="$((t1 - t0))" 'BEGIN { print c / t }')
   from=$(stat -c %s "$work/trace")
-  xdotool key --delay 40 $(for ((i = 0; i < photons / 2; i++)); do echo -n "d a "; done)
+  keys=()
+  for ((i = 0; i < photons / 2; i++)); do keys+=(d a); done
+  xdotool key --delay 40 "${keys[@]}"
   sleep 0.5
   read -r p_med p_p99 p_count f_convert f_scale f_present < <(awk '
     function median(a, n,   i, j, t) {
@@ -261,7 +263,8 @@ start_xserver() {
   Xvfb -displayfd 3 -screen 0 "$1"x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
   xserver=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-  export DISPLAY=:$(head -1 "$work/display")
+  DISPLAY=:$(head -1 "$work/display")
+  export DISPLAY
   : >"$work/display"
 }
 stop_xserver() { kill "$xserver" 2>/dev/null || true; wait "$xserver" 2>/dev/null || true; xserver=; }
@@ -304,7 +307,8 @@ fi
 # drawn in software without a GPU).
 start_weston() {
   start_xserver "$((1280 * $1))x$((1024 * $1))"
-  mkdir -p -m 700 "$work/runtime"
+  mkdir -p "$work/runtime"
+  chmod 700 "$work/runtime"
   XDG_RUNTIME_DIR=$work/runtime weston --backend=x11-backend.so --width=1280 --height=1024 --scale="$1" \
     --use-pixman --idle-time=0 --no-config --socket=glt-figures >"$work/weston.log" 2>&1 &
   weston=$!
@@ -315,7 +319,7 @@ start_weston() {
     sleep 0.05
   done
 }
-stop_weston() { kill "$weston" 2>/dev/null || true; wait "$weston" 2>/dev/null || true; weston= key_window=; stop_xserver; }
+stop_weston() { kill "$weston" 2>/dev/null || true; wait "$weston" 2>/dev/null || true; weston=''; key_window=''; stop_xserver; }
 if command -v weston >/dev/null && command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   on_weston=(env -u DISPLAY WAYLAND_DISPLAY=glt-figures XDG_RUNTIME_DIR="$work/runtime")
   weston_cmd="weston --backend=x11-backend.so --width=1280 --height=1024 --scale=S --use-pixman in Xvfb; GLT_WINDOW_TRACE=FILE glt-window $bin/GLT2 with WAYLAND_DISPLAY only; xdotool key --delay 40 d a ... into Weston's window"
@@ -374,13 +378,21 @@ measure_web() {
   offline_first=$(value offline_first_frame_median_ms "$work/web")
   key_running=$(value key_thread_ms_running "$work/web")
   key_ended=$(value key_thread_ms_ended "$work/web")
+  slow_first=$(value slow4g_first_frame_median_ms "$work/web")
+  slow_blank=$(value slow4g_blank_first_frame_median_ms "$work/web")
+  visit_bytes=$(value first_visit_bytes "$work/web")
+  gzipped_bytes=$(value page_gzipped_bytes "$work/web")
+  worker_key=$(value worker_key_to_canvas_median_ms "$work/web")
   busy_page=$(value idle_page_busy_share "$work/web")
   busy_blank=$(value blank_page_busy_share "$work/web")
   row "web page: first frame after navigation, median" "$(fmt "$first" 1)" ms "$(ratio "$first" "$blank_first")" "blank page $(fmt "$blank_first" 1) ms" "<= 100 ms" "$(below "$first" 100.0001)" "$web_cmd"
   row "  on a phone's viewport (390x844, 3 device pixels a CSS pixel, touch), median" "$(fmt "$phone_first" 1)" ms "$(ratio "$phone_first" "$phone_blank")" "blank page there $(fmt "$phone_blank" 1) ms" "<= 100 ms" "$(below "$phone_first" 100.0001)" "$web_cmd"
   row "  started by its service worker with no server, median" "$(fmt "$offline_first" 1)" ms "$(ratio "$offline_first" "$first")" "the first visit $(fmt "$first" 1) ms" "<= first visit" "$(below "$offline_first" "$(awk -v f="$first" 'BEGIN { print f + 0.0001 }')")" "$web_cmd"
+  row "  on that phone over a network throttled to Slow 4G (562.5 ms, 1.44 Mbit/s), median" "$(fmt "$slow_first" 0)" ms "$(ratio "$slow_first" "$slow_blank")" "blank page there $(fmt "$slow_blank" 0) ms" "-" "-" "$web_cmd   # DevTools' network emulation"
+  row "web page: a first visit's bytes over the wire, worker installed" "$(fmt "$(awk -v a="$visit_bytes" 'BEGIN { print a / 1024 }')" 1)" KiB "$(ratio "$visit_bytes" "$gzipped_bytes")" "the page's files gzipped $(fmt "$(awk -v a="$gzipped_bytes" 'BEGIN { print a / 1024 }')" 1) KiB" "<= 1.3x" "$(below "$visit_bytes" "$(awk -v g="$gzipped_bytes" 'BEGIN { print g * 1.3 + 1 }')")" "$web_cmd   # bytes web/serve.mjs wrote until navigator.serviceWorker.ready"
   row "web page: main-thread time of a key, game running (keys flooding in)" "$(fmt "$key_running" 3)" ms "$(ratio "$key_running" "$key_ended")" "the ended page $(fmt "$key_ended" 3) ms" "<= 4x" "$(below "$key_running" "$(awk -v e="$key_ended" 'BEGIN { print e * 4 + 0.0001 }')")" "$web_cmd   # Chromium's TaskDuration"
   row "web page: key to canvas, median / p99" "$(fmt "$k_med" 1) / $(fmt "$k_p99" 1)" ms "$(ratio "$k_med" "$frame")" "animation frame $(fmt "$frame" 1) ms" "<= 1 frame" "$(below "$k_med" "$(awk -v f="$frame" 'BEGIN { print f + 0.5 }')")" "$web_cmd"
+  row "  served by its service worker, median" "$(fmt "$worker_key" 1)" ms "$(ratio "$worker_key" "$frame")" "animation frame $(fmt "$frame" 1) ms" "<= 1 frame" "$(below "$worker_key" "$(awk -v f="$frame" 'BEGIN { print f + 0.5 }')")" "$web_cmd"
   row "web page: won level 1 to level 2's board on the canvas" "$(fmt "$won" 1)" ms "$(ratio "$won" "$move")" "a move $(fmt "$move" 1) ms" "<= 20 ms" "$(below "$won" 20.0001)" "$web_cmd"
   row "  Esc in level 2 to its fresh board, median" "$(fmt "$board" 1)" ms "$(ratio "$board" "$move")" "a move $(fmt "$move" 1) ms" "<= 20 ms" "$(below "$board" 20.0001)" "$web_cmd"
   row "web page idle: main thread per wall second" "$(fmt "$(awk -v a="$busy_page" 'BEGIN { print a * 100 }')" 2)" % "$(ratio "$busy_page" "$busy_blank")" "blank page $(fmt "$(awk -v a="$busy_blank" 'BEGIN { print a * 100 }')" 2) %" "<= blank + 1 point" "$(below "$busy_page" "$(awk -v b="$busy_blank" 'BEGIN { print b + 0.01 }')")" "$web_cmd   # Chromium's TaskDuration over 5 s"

@@ -8,7 +8,7 @@ packages=(
   xvfb xdotool imagemagick x11-utils x11-xkb-utils xkb-data hyperfine valgrind python3 time
   libx11-dev dpkg-dev file lintian appstream desktop-file-utils librsvg2-bin man-db
   libwayland-dev weston libdecor-0-plugin-1-cairo
-  debhelper devscripts rpm rpmlint
+  debhelper devscripts rpm rpm2cpio cpio rpmlint shellcheck zip xz-utils
 )
 [ $# -gt 0 ] && packages=("$@")
 missing=()

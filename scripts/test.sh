@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, builds everything and runs every
-# test: the format check, ctest, the game with a house more, the packager's
-# build, the web page in Chromium, Firefox and WebKit, the Windows build under
-# Wine, the sanitizer and fuzz runs.
+# test: the shell and format checks, ctest, the game with a house more, the
+# web page in Chromium, Firefox and WebKit, the release (the packager's builds,
+# the Windows build under Wine; or, in a tree with changes not yet committed,
+# those alone), the sanitizer and fuzz runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/packages.sh
+# The scripts, as ShellCheck reads them: no finding left.
+shellcheck scripts/*.sh .ci/run
 # The C++ sources as .clang-format lays them out (scripts/format.sh --fix).
 scripts/format.sh
 # The default preset (CMakePresets.json): warnings are errors, and the tests
@@ -20,9 +23,32 @@ ctest --test-dir build --output-on-failure -j "$(nproc)"
 cmake --preset houses
 cmake --build --preset houses
 ctest --preset houses -j "$(nproc)"
-scripts/package.sh
 scripts/web.sh
-# The Windows build's libraries are kept in build-windows/cache (or in
-# GLT_WINDOWS_CACHE) and built again only for new source packages.
-scripts/windows.sh
+# A release is made of a commit: scripts/release.sh runs scripts/package.sh
+# on its source tarball and scripts/windows.sh (whose libraries are kept in
+# build-windows/cache, or in GLT_WINDOWS_CACHE, and built again only for new
+# source packages). Then every file it promises is there, its checksums hold,
+# and the tarball made again is the same, byte for byte.
+if [ -n "$(git status --porcelain 2>/dev/null || echo 'no checkout')" ]; then
+  echo "Changes not committed (or no git checkout): the packages and the Windows build alone, no release (scripts/release.sh)"
+  scripts/package.sh
+  scripts/windows.sh
+else
+  scripts/release.sh
+  version=$(sed -n 's/^project(Glimmerthief VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+  expected=("glimmerthief-$version.tar.xz" "glimmerthief_${version}_$(dpkg --print-architecture).deb"
+            "glimmerthief-$version-1.$(uname -m).rpm" glimmerthief.spec "glimmerthief-$version-web.zip")
+  [ -e scripts/windows.sh ] && expected+=("Glimmerthief-$version-win64.zip" "Glimmerthief-$version-setup.exe")
+  want=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
+  [ "$(find release -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | LC_ALL=C sort)" = "$want" ] ||
+    { echo "release/ is not ${expected[*]} and SHA256SUMS: $(ls release)" >&2; exit 1; }
+  [ "$(cut -c67- release/SHA256SUMS | LC_ALL=C sort)" = "$want" ] ||
+    { echo "release/SHA256SUMS does not list ${expected[*]}" >&2; exit 1; }
+  (cd release && sha256sum --strict -c SHA256SUMS)
+  again=$(mktemp -d)
+  scripts/release.sh --source "$again" >/dev/null
+  cmp "release/glimmerthief-$version.tar.xz" "$again/glimmerthief-$version.tar.xz"
+  rm -rf "$again"
+  echo "release/: every file, its checksum, and the source tarball the same from a second run"
+fi
 scripts/sanitize.sh

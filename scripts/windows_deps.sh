@@ -24,6 +24,9 @@ source_packages=(libsdl2 libpng1.6 zlib googletest)
 # .sources files, wherever apt's own settings put them.
 apt_state=$cache/apt
 mkdir -p "$apt_state/sources.list.d" "$apt_state/lists/partial" "$apt_state/cache"
+# apt-config sets the two; they are named here first so that a missing
+# setting leaves them empty.
+machine_list='' machine_parts=''
 eval "$(apt-config shell machine_list Dir::Etc::sourcelist/f machine_parts Dir::Etc::sourceparts/d)"
 for f in "$machine_list" "$machine_parts"*.list; do
   if [ -f "$f" ]; then cat "$f"; fi

@@ -22,7 +22,8 @@ bool mayEnter(float column, float row) { return cellAt(column, row) > codeValue(
     std::string message;
     for (const std::string_view text : texts) {
         printText(text);
-        message += (message.empty() ? "" : " ") + std::string(text);
+        if (!message.empty()) message += ' ';
+        message += text;
     }
     holdMessage(message, RoundResult::Lost);
     endProgram();

@@ -55,8 +55,9 @@ std::string failedStartNotice(const ConsoleMemory& console) {
     return name + (failed == 1 ? " did not start" : " did not start; trying again");
 }
 
-std::string windowTitleFor(std::string_view program) {
-    const std::optional<int> level = levelPlayedBy(program);
-    if (!level) return std::string(gameTitle);
-    return std::string(gameTitle) + " - house " + std::to_string(*level);
+std::string windowTitleFor(std::string_view program) { return houseTitle(levelPlayedBy(program).value_or(0)); }
+
+std::string houseTitle(int house) {
+    if (house == 0) return std::string(gameTitle);
+    return std::string(gameTitle) + " - house " + std::to_string(house);
 }

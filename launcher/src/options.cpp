@@ -137,8 +137,10 @@ std::string helpText() {
 
     std::vector<HelpEntry> keys{
         {"w a s d", "walk up, left, down, right (lower case only; see --arrows)"},
-        {"Space", "leave the credits"},
-        {"Esc", "end the house (a house started by the one before it starts again)"},
+        {"Space", "leave the credits; once the game has ended, play it again"},
+        {"Esc",
+         "end the house (a house started by the one before it starts again; house 1 ends the game); once "
+         "the game has ended, close the window"},
     };
     for (const WindowKey& key : windowKeys) keys.push_back({std::string(key.name), std::string(key.help)});
 
@@ -157,7 +159,9 @@ Options:
            "\nComfort, asked for, never forced (without it the game is exactly as designed):\n" + helpEntries(comfort) +
            settingsHelp() + "\nKeys:\n" + helpEntries(keys) + R"(
 How to quit: close the window. That ends every program of the game within a
-second; so does Ctrl-C in the terminal it was started from.
+second; so does Ctrl-C in the terminal it was started from. Once the game has
+ended (house 1 lost or left), the window says how and waits: Space plays again,
+Esc closes it.
 
 Environment:
   DISPLAY, WAYLAND_DISPLAY  the desktop to open the window on (one is needed);

@@ -17,19 +17,20 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-bool takesYesOrNo(const ComfortOption& option) {
-    return option.onValue == settingsYes.front() && option.offValue == settingsNo.front();
+// Whether a value is a row's own value: "yes" and "no" each with their
+// synonyms, whichever of the two a row has first; any other exactly.
+bool means(std::string_view value, std::string_view own) {
+    for (const auto& words : {settingsYes, settingsNo}) {
+        if (own == words.front()) return std::find(words.begin(), words.end(), value) != words.end();
+    }
+    return value == own;
 }
 
 // Sets the option from its value; what was wrong otherwise.
 std::string applySetting(const ComfortOption& option, std::string_view value, HostOptions& options) {
-    const bool yesOrNo = takesYesOrNo(option);
-    auto among = [&](std::string_view own, const auto& synonyms) {
-        return yesOrNo ? std::find(synonyms.begin(), synonyms.end(), value) != synonyms.end() : value == own;
-    };
-    if (among(option.onValue, settingsYes)) {
+    if (means(value, option.onValue)) {
         option.flag(options) = true;
-    } else if (among(option.offValue, settingsNo)) {
+    } else if (means(value, option.offValue)) {
         option.flag(options) = false;
     } else {
         return std::string(option.name) + " takes " + std::string(option.onValue) + " or " +
@@ -109,9 +110,14 @@ Settings, from $XDG_CONFIG_HOME/glimmerthief/settings (else
 ~/.config/glimmerthief/settings), one "name = value" a line, # starts a
 comment; a word on the command line wins over the file:
 )";
+    auto setting = [](const ComfortOption& option) {
+        return "  " + std::string(option.name) + " = " + std::string(option.onValue);
+    };
+    std::size_t column = 0;
+    for (const ComfortOption& option : comfortOptions) column = std::max(column, setting(option).size() + 2);
     for (const ComfortOption& option : comfortOptions) {
-        std::string line = "  " + std::string(option.name) + " = " + std::string(option.onValue);
-        line.resize(std::max<std::size_t>(line.size() + 2, 20), ' ');
+        std::string line = setting(option);
+        line.resize(column, ' ');
         lines += line + "as " + std::string(option.onWord) + " (" + std::string(option.onValue) + " or " +
                  std::string(option.offValue) + ")\n";
     }

@@ -42,14 +42,6 @@ bool isExecutableFile(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
-// A pipe, a socket or a file on standard input is input prepared for the
-// program; a terminal, /dev/null or nothing at all means a person at the console.
-bool inputIsConsole() {
-    struct stat st {};
-    if (fstat(0, &st) != 0) return true;
-    return !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
-}
-
 // Dies with the program that started this one; ends at once when that
 // program had already gone before the request took hold.
 void followParent() {
@@ -125,7 +117,7 @@ void startProgram(const ProgramInfo& info, int, char**) {
     attachOrCreateConsole();
     setenv(parentVariable, std::to_string(getpid()).c_str(), 1);
 
-    state.inputIsConsole = inputIsConsole();
+    state.inputIsConsole = !standardInputPrepared();
     state.outputIsConsole = isatty(1) == 1;
 
     struct sigaction ignore {};

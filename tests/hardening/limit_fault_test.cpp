@@ -108,7 +108,7 @@ TEST(LimitFaults, UnderTightLimitsEachProgramRunsOrSaysOneLine) {
     };
     const std::vector<std::string> driver{programPath("glt-console"), "--graphics", programPath("GLT2"), "idle",
                                           "close"};
-    const std::vector<std::string> windowed{programPath("glt-window"), "/bin/true"};
+    const std::vector<std::string> windowed{programPath("glt-window"), "--close-at-end", "/bin/true"};
     const Case cases[] = {
         {"glt-console", "-s", {32, 64, 128, 214748364}, driver},
         {"glt-console", "-v", {5000, 5500, 6000, 6500, 7000, 8000, 10000}, driver},

@@ -47,9 +47,8 @@ TEST(Install, PutsEveryFileInItsPlaceAndItsTextsNameTheHousesTheOptionsAndTheKey
         EXPECT_EQ(access((installedPrograms(prefix) + file).c_str(), X_OK), 0) << file;
     const std::string command = installedCommand(prefix);
     EXPECT_EQ(access(command.c_str(), X_OK), 0);
-    std::vector<std::string> shared{"man/man6/glimmerthief.6.gz", "doc/glimmerthief/copyright",
-                                    "doc/glimmerthief/changelog.gz",
-                                    "metainfo/org.glimmerthief.Glimmerthief.metainfo.xml"};
+    std::vector<std::string> shared{"man/man6/glimmerthief.6.gz", "doc/glimmerthief/LICENSE",
+                                    "doc/glimmerthief/NEWS.md", "metainfo/org.glimmerthief.Glimmerthief.metainfo.xml"};
     if (GLT_WITH_WINDOW) shared.emplace_back("icons/hicolor/scalable/apps/glimmerthief.svg");
     for (const std::string& file : shared)
         EXPECT_TRUE(std::filesystem::is_regular_file(prefix + "/share/" + file)) << file;
@@ -67,7 +66,7 @@ TEST(Install, PutsEveryFileInItsPlaceAndItsTextsNameTheHousesTheOptionsAndTheKey
         inManual.push_back(".RB [ " + asTroff(option.onWord) + " ]\n");
         inManual.push_back(".B " + asTroff(option.onWord) + "\n");
         inManual.push_back(asTroff(option.offWord));
-        inManual.push_back(".B " + std::string(option.name) + " = " + std::string(option.onValue) + "\n");
+        inManual.push_back(".B " + asTroff(option.name) + " = " + asTroff(option.onValue) + "\n");
     }
     for (const WindowKey& key : windowKeys) inManual.push_back(".B " + std::string(key.name) + "\n");
     for (const std::string& text : inManual) EXPECT_NE(manual.find(text), std::string::npos) << text;

@@ -28,12 +28,17 @@ const std::string known = [] {
 
 struct Expected {
     bool hold, arrows, byPosition;
+    // The window's own, whose asked-for values are "no" and "yes" as the others'.
+    bool hideNotices = false;
+    bool closeAtEnd = false;
 };
 
 void expectOptions(const HostOptions& options, Expected expected) {
     EXPECT_EQ(options.player.hold, expected.hold);
     EXPECT_EQ(options.player.arrows, expected.arrows);
     EXPECT_EQ(options.keysByPosition, expected.byPosition);
+    EXPECT_EQ(options.hideNotices, expected.hideNotices);
+    EXPECT_EQ(options.closeAtEnd, expected.closeAtEnd);
 }
 
 TEST(SettingsFile, EachLineSetsItsOptionAndEachBadLineIsOneProblem) {
@@ -53,6 +58,12 @@ TEST(SettingsFile, EachLineSetsItsOptionAndEachBadLineIsOneProblem) {
          {}},
         {"later lines win", "hold = yes\nhold = no\nkeys = position\nkeys = layout\n", {false, false, false}, {}},
         {"every yes and no", "hold = 1\narrows = off\n", {true, false, false}, {}},
+        {"an option that turns something off takes every no and yes the same way",
+         "notices = off\nclose-at-end = 1\n",
+         {false, false, false, true, true},
+         {}},
+        {"and back", "notices = no\nnotices = true\nclose-at-end = on\nclose-at-end = no\n", {false, false, false}, {}},
+        {"its bad values", "notices = maybe\n", {false, false, false}, {"F:1: notices takes no or yes, not 'maybe'"}},
         {"an unknown name, the rest still applies",
          "hold = yes\ncolour = blue\narrows = yes\n",
          {true, true, false},

@@ -34,6 +34,14 @@ test('the page shows every screen the native driver shows, step by step', async 
     assert.equal(await canvasDifferences(tab, shared.folder.file(i + '.png')), '', what);
   }
   assert.deepEqual(tab.messages.filter((message) => /error|abort/i.test(message)), []);
+  // The last house plays on, and the line says the game was won; Space
+  // there plays the game again from the intro.
+  assert.equal(await tab.$eval('#status', (status) => status.textContent),
+               'You finished the game! The game is won. Press Space to play again.');
+  assert.equal(await tab.evaluate(() => document.title), `Glimmerthief - house ${last} - You finished the game! The game is won.`);
+  await tab.keyboard.press('Space');
+  await tab.waitForFunction(() => document.title === 'Glimmerthief' && window.glimmerthief.running &&
+                                  document.getElementById('status').textContent === '');
 });
 
 test('a house started from the address shows the same board as the native program', async () => {

@@ -9,7 +9,7 @@ import {sessionForFile, testPage, waitForMessage} from './harness.mjs';
 const shared = sessionForFile();
 
 const screenDigest = (tab) => tab.evaluate(() => {
-  const screen = document.getElementById('screen');
+  const screen = window.glimmerthief.frame;
   const data = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
   let digest = 0;
   for (let i = 0; i < data.length; i += 4) digest = (digest * 31 + data[i] + data[i + 1] * 7 + data[i + 2] * 3) | 0;
@@ -18,7 +18,7 @@ const screenDigest = (tab) => tab.evaluate(() => {
 
 test('the report shows, the prompt waits for a key, and the program ends after it', async () => {
   const tab = await shared.session.open('?start=Fault', testPage);
-  await tab.waitForFunction(() => document.getElementById('screen').width === 320);
+  await tab.waitForFunction(() => window.glimmerthief.frame.width === 320);
   // The report line, written to standard output.
   await waitForMessage(tab, /^Illegal function call in module Fault {4}at address [0-9A-F]{4}:[0-9A-F]{4}\r?$/);
 

@@ -158,7 +158,7 @@ export async function canvasDifferences(tab, pngFile) {
     const expected = new OffscreenCanvas(image.width, image.height).getContext('2d');
     expected.drawImage(image, 0, 0);
     const want = expected.getImageData(0, 0, image.width, image.height).data;
-    const screen = document.getElementById('screen');
+    const screen = window.glimmerthief.frame;
     if (screen.width !== image.width || screen.height !== image.height) {
       return `the canvas is ${screen.width}x${screen.height}, the screen ${image.width}x${image.height}`;
     }

@@ -13,7 +13,7 @@ const shared = sessionForFile();
 // the credits wait for a key.
 async function watchScreens(tab) {
   await tab.evaluate(() => {
-    const screen = document.getElementById('screen');
+    const screen = window.glimmerthief.frame;
     const context = screen.getContext('2d');
     window.seenScreens = [];
     const look = () => {
@@ -51,7 +51,7 @@ test('the title changes colour a second apart and the credits follow two seconds
   assert.equal(await canvasDifferences(tab, shared.folder.file('credits.png')), '');
 
   await tab.keyboard.press('Space');
-  await tab.waitForFunction(() => window.glimmerthief.frames > 0 && document.getElementById('screen').width === 320);
+  await tab.waitForFunction(() => window.glimmerthief.frames > 0 && window.glimmerthief.frame.width === 320);
 });
 
 test('a key during the title cuts short only the pause that is running', async () => {
@@ -63,7 +63,7 @@ test('a key during the title cuts short only the pause that is running', async (
   await tab.keyboard.press('KeyQ');
   // Three pauses, each ended by a press at once: the credits come well
   // before the four seconds the title takes untouched.
-  await tab.waitForFunction(() => document.getElementById('screen').width === 640);
+  await tab.waitForFunction(() => window.glimmerthief.frame.width === 640);
   const shownAfter = await tab.evaluate((from) => performance.now() - from, started);
   assert.ok(shownAfter < 3000, `credits after ${shownAfter} ms`);
 });

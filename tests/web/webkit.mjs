@@ -55,12 +55,17 @@ const recorder = '<script>(function () { var lines = window.__consoleLines = [];
   'return original.apply(null, arguments); }; });' +
   "addEventListener('error', function (event) { lines.push('page error: ' + event.message); }); })();</script>";
 
-// A proxy in front of a server of the tests: every HTML page gets the recorder.
-function recordingProxy(target) {
+// A proxy in front of a server of the tests: every HTML page gets the
+// recorder, unless `record` is false (for a worker, which keeps only the
+// page's own bytes).
+function recordingProxy(target, record) {
   const server = createServer((request, response) => {
+    // Plain bodies only: the recorder goes into the page's text.
+    const headers = {...request.headers};
+    delete headers['accept-encoding'];
     const forward = httpRequest({host: '127.0.0.1', port: target, path: request.url, method: request.method,
-                                 headers: request.headers}, (answer) => {
-      if (!/text\/html/.test(answer.headers['content-type'] || '')) {
+                                 headers}, (answer) => {
+      if (!record || !/text\/html/.test(answer.headers['content-type'] || '')) {
         response.writeHead(answer.statusCode, answer.headers);
         answer.pipe(response);
         return;
@@ -80,7 +85,8 @@ function recordingProxy(target) {
 }
 
 // The browser, as the tests see it: newPage() and close(); `proxyFor` gives
-// the address through which a server of the tests is to be reached.
+// the address through which a server of the tests is to be reached (with
+// {record: false}, without the recorder).
 export async function launchWebKit() {
   // Xvfb picks a free display itself and writes its number to descriptor 3.
   const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1200x24', '-nolisten', 'tcp'],
@@ -213,10 +219,10 @@ export async function launchWebKit() {
 
   return {
     newPage,
-    async proxyFor(server) {
-      const target = server.address().port;
-      if (!proxies.has(target)) proxies.set(target, await recordingProxy(target));
-      return proxies.get(target).address().port;
+    async proxyFor(server, {record = true} = {}) {
+      const key = `${server.address().port} ${record}`;
+      if (!proxies.has(key)) proxies.set(key, await recordingProxy(server.address().port, record));
+      return proxies.get(key).address().port;
     },
     async close() {
       try {

@@ -152,6 +152,7 @@ TEST_F(WindowTest, AWindowEndedFromOutsideEndsTheChainInOrderAndSaysWhy) {
     }
 }
 
+// As a script has it (--close-at-end): the window ends with its program.
 TEST_F(WindowTest, EndsWithTheProgramsExitStatusOrSaysWhyItCannotStartIt) {
     struct Case {
         std::vector<std::string> program;
@@ -167,11 +168,25 @@ TEST_F(WindowTest, EndsWithTheProgramsExitStatusOrSaysWhyItCannotStartIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program.back());
-        ASSERT_GT(startWindow(c.program), 0);
+        std::vector<std::string> arguments{"--close-at-end"};
+        arguments.insert(arguments.end(), c.program.begin(), c.program.end());
+        ASSERT_GT(startWindow(arguments), 0);
         auto status = window_->wait(5000ms);
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(readFile(errors_), c.error);
     }
+}
+
+// Keys prepared on standard input make the run a script's: the programs end
+// when the keys run out (here at once), and the window with them, as with
+// --close-at-end.
+TEST_F(WindowTest, AScriptedRunEndsWithItsProgramsWithoutTheEndScreen) {
+    ProcessSetup setup = windowSetup({programPath("glt-window"), programPath("GLT2")}, windowEnvironment({}));
+    setup.input = Input::pipe("");
+    setup.outputFile = output_;
+    setup.errorFile = errors_;
+    window_.emplace(startProcess(setup));
+    EXPECT_EQ(window_->wait(5000ms), 0) << readFile(errors_);
 }
 
 }  // namespace
@@ -194,7 +209,10 @@ TEST(WindowWithoutDisplay, WithoutAProgramShowsUsage) {
     Process window = startProcess(windowSetup({programPath("glt-window")}));
     EXPECT_EQ(window.wait(5000ms), 2);
     const std::string usage = window.errors();
-    EXPECT_TRUE(usage.starts_with("usage: glt-window [--fullscreen] [--hold] [--arrows] [--keys=position]")) << usage;
+    EXPECT_TRUE(
+        usage.starts_with("usage: glt-window [--fullscreen] [--hold] [--arrows] [--keys=position] "
+                          "[--no-notices] [--close-at-end]"))
+        << usage;
     EXPECT_TRUE(usage.ends_with(" PROGRAM [ARGS]\n")) << usage;
     for (const ComfortOption& option : comfortOptions)
         EXPECT_NE(usage.find("[" + std::string(option.onWord) + "]"), std::string::npos) << option.onWord;

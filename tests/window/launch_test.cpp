@@ -27,13 +27,14 @@ TEST_F(WindowTest, TheCommandHandsTheWindowItsSettingsAndItsWordsOverThem) {
     const std::string home = folder_.file("home");
     std::filesystem::create_directories(home + "/.config/glimmerthief");
     const std::string settings = home + "/.config/glimmerthief/settings";
-    std::ofstream(settings) << "# mine\nhold = yes\nlooks = nice\nkeys = position\n";
-    ASSERT_GT(start({programPath("glimmerthief"), "--house", "2", "--arrows", "--keys=layout"},
+    std::ofstream(settings) << "# mine\nhold = yes\nlooks = nice\nkeys = position\nnotices = off\n";
+    ASSERT_GT(start({programPath("glimmerthief"), "--house", "2", "--arrows", "--keys=layout", "--close-at-end"},
                     {"HOME=" + home, "XDG_CONFIG_HOME"}),
               0);
     windowId_ = findWindow();
     ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
-    EXPECT_EQ(commandLine(window_->pid()), programPath("glt-window") + " --hold --arrows " + programPath("GLT2") + " ");
+    EXPECT_EQ(commandLine(window_->pid()),
+              programPath("glt-window") + " --hold --arrows --no-notices --close-at-end " + programPath("GLT2") + " ");
     const std::string errors = readFile(errors_);
     EXPECT_TRUE(errors.starts_with("glimmerthief: " + settings + ":3: unknown setting 'looks' (known: ")) << errors;
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;

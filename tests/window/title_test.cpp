@@ -17,22 +17,12 @@ TEST_F(WindowTest, TheTitleNamesTheHouseBeingPlayed) {
     ASSERT_GT(startWindow({programPath("GLT1")}), 0);
     windowId_ = findWindow();
     ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
-    auto titleIs = [&](const std::string& title) {
-        return waitUntil(
-            [&] {
-                return commandOutput({"xdotool", "getwindowname", windowId_}) == title + "\n";
-            },
-            20000ms);
-    };
     // The intro first, then house 1 once it has ended, then house 2 once house 1 is won.
-    EXPECT_TRUE(titleIs("Glimmerthief"));
+    EXPECT_TRUE(titleBecomes("Glimmerthief"));
     ASSERT_TRUE(pressKeys(windowId_, "space space space space"));
-    EXPECT_TRUE(titleIs("Glimmerthief - house 1"));
-    std::string keys;
-    for (char key : winningWalk(level1)) keys += std::string(keys.empty() ? "" : " ") + key;
-    ASSERT_TRUE(pressKeys(windowId_, keys));
-    EXPECT_TRUE(titleIs("Glimmerthief - house 2"))
-        << commandOutput({"xdotool", "getwindowname", windowId_}).value_or("");
+    EXPECT_TRUE(titleBecomes("Glimmerthief - house 1"));
+    ASSERT_TRUE(pressKeys(windowId_, keyNames(winningWalk(level1))));
+    EXPECT_TRUE(titleBecomes("Glimmerthief - house 2")) << title();
     ASSERT_TRUE(closeWindow(windowId_));
     EXPECT_EQ(window_->wait(2000ms), 0);
 }
@@ -49,19 +39,14 @@ TEST_F(WindowTest, AHouseThatCannotStartIsSaidOnceAndTheProcessorStaysIdle) {
     ASSERT_GT(start({installedCommand(prefix)}, windowEnvironment({"COMSPEC"})), 0);
     windowId_ = findWindow();
     ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
-    auto title = [&] { return commandOutput({"xdotool", "getwindowname", windowId_}).value_or(""); };
     ASSERT_TRUE(pressKeys(windowId_, "space space space space"));
-    ASSERT_TRUE(waitUntil([&] { return title() == "Glimmerthief - house 1\n"; }, 20000ms)) << title();
+    ASSERT_TRUE(titleBecomes("Glimmerthief - house 1")) << title();
     std::vector<pid_t> children = childrenOf(window_->pid());
     ASSERT_EQ(children.size(), 1u);
     const pid_t house1 = children.front();
-    std::string keys;
-    for (char key : winningWalk(level1)) keys += std::string(keys.empty() ? "" : " ") + key;
-    ASSERT_TRUE(pressKeys(windowId_, keys));
+    ASSERT_TRUE(pressKeys(windowId_, keyNames(winningWalk(level1))));
 
-    EXPECT_TRUE(
-        waitUntil([&] { return title() == "Glimmerthief - house 1: GLT2 did not start; trying again\n"; }, 20000ms))
-        << title();
+    EXPECT_TRUE(titleBecomes("Glimmerthief - house 1: GLT2 did not start; trying again")) << title();
     const auto busyBefore = processorTimeWithEndedChildren(house1);
     std::this_thread::sleep_for(2s);
     const auto busy = processorTimeWithEndedChildren(house1) - busyBefore;

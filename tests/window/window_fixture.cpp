@@ -30,6 +30,12 @@ bool allBlack(const Picture& picture, Area area) {
     return countColour(picture, area, {0, 0, 0}) == area.width * area.height;
 }
 
+std::string keyNames(std::string_view letters) {
+    std::string names;
+    for (const char letter : letters) names += std::string(names.empty() ? "" : " ") + letter;
+    return names;
+}
+
 std::vector<std::string> keyLines(const std::string& output) {
     std::vector<std::string> keys;
     for (const auto& line : readLines(output)) {
@@ -158,4 +164,12 @@ bool WindowTest::shotShows(const std::function<bool(const Picture&)>& check, std
 
 bool WindowTest::outputHas(std::size_t keys) {
     return waitUntil([&] { return keyLines(output_).size() >= keys; }, 20000ms);
+}
+
+std::string WindowTest::title() const {
+    return commandOutput({"xdotool", "getwindowname", windowId_}).value_or("no title\n");
+}
+
+bool WindowTest::titleBecomes(const std::string& title, std::chrono::milliseconds timeout) {
+    return waitUntil([&] { return this->title() == title + "\n"; }, timeout);
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,9 @@ inline constexpr Blocks blocks = {{{1, 4, 14, 15}, {2, 9, 12, 7}}};
 bool showsBlocks(const Picture& picture, Area area, const Blocks& colours = blocks);
 int countColour(const Picture& picture, Area area, Rgb colour);
 bool allBlack(const Picture& picture, Area area);
+
+// Letters to type as xdotool names the keys: "aw" as "a w".
+std::string keyNames(std::string_view letters);
 
 // The key texts a test program reported, without its other lines.
 std::vector<std::string> keyLines(const std::string& output);
@@ -86,6 +90,9 @@ protected:
     bool shotShows(const std::function<bool(const Picture&)>& check,
                    std::chrono::milliseconds timeout = std::chrono::milliseconds(20000));
     bool outputHas(std::size_t keys);
+    // The window's title now, and whether it becomes this one in time.
+    std::string title() const;
+    bool titleBecomes(const std::string& title, std::chrono::milliseconds timeout = std::chrono::milliseconds(20000));
 
     static inline std::unique_ptr<VirtualDisplay> server_;
     static inline std::string missing_;

@@ -15,11 +15,13 @@
 #include "host/console_owner.h"
 #include "host/frame.h"
 #include "host/options.h"
+#include "host/round_ending.h"
 #include "host/screen_cells.h"
 #include "host/typing.h"
 #include "levels/level_table.h"
 #include "platform/in_process.h"
 #include "platform/program.h"
+#include "platform/shown_text.h"
 #include "web/programs.h"
 
 namespace {
@@ -68,8 +70,13 @@ std::string screenLabel(const ConsoleMemory& screen) {
     const auto mode = displayModeOf(screen.mode.load(std::memory_order_acquire));
     if (!mode) return "The screen";
     if (const std::optional<int> level = levelPlayedBy(program); level && *mode == DisplayMode::Graphics) {
-        // The score line, right of the board: "Score: 30".
-        return "House " + std::to_string(*level) + ", " + rowText(screen, 2, 26, 40);
+        // The score line, right of the board: "Score: 30"; while none is
+        // shown, the message on the screen (a chair, the finish), if any.
+        const std::string house = "House " + std::to_string(*level);
+        const std::string score = rowText(screen, 2, 26, 40);
+        if (!score.empty()) return house + ", " + score;
+        const std::string text = screenText(screen, textWidthOf(*mode));
+        return text.empty() ? house : house + ": " + text.substr(0, 300);
     }
     if (program == "Intro" && *mode == DisplayMode::Text40) return "The title: " + screenText(screen, 40);
     if (program == "Intro" && *mode == DisplayMode::Text80) return "The credits: press Space to play";
@@ -80,6 +87,34 @@ std::string screenLabel(const ConsoleMemory& screen) {
 // The page's controls by their number, as the page's buttons give it.
 constexpr std::array<PadControl, 6> pageControls{PadControl::Up,    PadControl::Left,   PadControl::Down,
                                                  PadControl::Right, PadControl::Cancel, PadControl::Confirm};
+
+// The page's number of a control, -1 for none.
+int pageControlOf(std::optional<PadControl> control) {
+    const auto found = std::find(pageControls.begin(), pageControls.end(), control);
+    return control && found != pageControls.end() ? static_cast<int>(found - pageControls.begin()) : -1;
+}
+
+std::optional<PadControl> padControlOf(int control) {
+    if (control < 0 || control >= static_cast<int>(pageControls.size())) return std::nullopt;
+    return pageControls[static_cast<std::size_t>(control)];
+}
+
+// Text the page hands over to be shown (UTF-8): the address's words it quotes.
+std::array<char, 2048> textIn;
+
+// What the page tells the player in its line and in the tab's title, in the
+// host's words, as every front end tells them; and whether Space then plays
+// the game again from its start.
+struct Told {
+    std::string line;
+    std::string title;
+    bool playsAgain = false;
+};
+Told told;
+
+// What Space does once the game has ended, and on the page after the finish
+// screen too: the same words as the window's, with the page's own button.
+std::string spacePlaysAgain(bool touch) { return playAgainLine(false) + (touch ? " (the Space button)." : "."); }
 
 // renderFrame's 0x00RRGGBB as the canvas's bytes R, G, B, A in memory.
 constexpr std::uint32_t canvasPixel(std::uint32_t rgb) {
@@ -156,13 +191,21 @@ EMSCRIPTEN_KEEPALIVE void gltText(int character) {
 // right (w a s d), 4 is Esc and 5 the space bar. A control held repeats as
 // a gamepad's does: the page calls gltTick when gltTickDue says.
 EMSCRIPTEN_KEEPALIVE void gltControlDown(int control) {
-    if (!console || control < 0 || control >= static_cast<int>(pageControls.size())) return;
-    keys.controlPushed(pageControls[static_cast<std::size_t>(control)], Clock::now());
+    if (const std::optional<PadControl> pushed = padControlOf(control); console && pushed)
+        keys.controlPushed(*pushed, Clock::now());
 }
 
 EMSCRIPTEN_KEEPALIVE void gltControlUp(int control) {
-    if (!console || control < 0 || control >= static_cast<int>(pageControls.size())) return;
-    keys.controlReleased(pageControls[static_cast<std::size_t>(control)]);
+    if (const std::optional<PadControl> released = padControlOf(control); console && released)
+        keys.controlReleased(*released);
+}
+
+// Where a gamepad's stick points, by the host's rule for every front end:
+// its axes as thousandths (-1000 to 1000, left and up negative) and the
+// control it held (-1 for none) in, the control it holds now out.
+EMSCRIPTEN_KEEPALIVE int gltStick(int x, int y, int held) {
+    return pageControlOf(
+        stickDirection(static_cast<float>(x) / 1000.0f, static_cast<float>(y) / 1000.0f, padControlOf(held)));
 }
 
 // The milliseconds until the key feed has something to do (a held control
@@ -207,6 +250,75 @@ EMSCRIPTEN_KEEPALIVE const char* gltScreenLabel() {
     static std::string label;
     label = console ? screenLabel(console->memory()) : "The screen";
     return label.c_str();
+}
+
+// The house being played (1 to 4), 0 while none is: its program innermost,
+// on the graphics screen (a level program started by hand shows the title
+// and the credits first).
+EMSCRIPTEN_KEEPALIVE int gltHouse() {
+    if (!console) return 0;
+    const ConsoleMemory& memory = console->memory();
+    if (displayModeOf(memory.mode.load(std::memory_order_acquire)) != DisplayMode::Graphics) return 0;
+    return levelPlayedBy(innermostProgram(memory)).value_or(0);
+}
+
+// The program that plays a house, "" for a number no house has.
+EMSCRIPTEN_KEEPALIVE const char* gltHouseProgram(int house) {
+    static std::string name;
+    const bool known = house >= 1 && static_cast<std::size_t>(house) <= levelTable.size();
+    name = known ? std::string(levelTable[static_cast<std::size_t>(house - 1)].program) : std::string();
+    return name.c_str();
+}
+
+// Ends the chain that runs: its programs end at their next wait, and gltRun
+// returns.
+EMSCRIPTEN_KEEPALIVE void gltEndChain() {
+    if (console) requestShutdown(console->memory());
+}
+
+// Where the page writes text to be shown, and how many bytes it may write.
+EMSCRIPTEN_KEEPALIVE char* gltTextBuffer() { return textIn.data(); }
+EMSCRIPTEN_KEEPALIVE int gltTextCapacity() { return static_cast<int>(textIn.size()); }
+
+// The `length` bytes of the text buffer as the native programs show a
+// player's text: what would not show as written escaped, at most `longest`
+// characters with the middle left out.
+EMSCRIPTEN_KEEPALIVE const char* gltShownText(int length, int longest) {
+    static std::string shown;
+    const auto size = static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(textIn.size())));
+    shown = shortenedText(std::string_view(textIn.data(), size), static_cast<std::size_t>(std::max(longest, 1)));
+    return shown.c_str();
+}
+
+// How the last round ended: its count, the endings so far in this console,
+// 0 before the first; its words are then gltToldLine's and gltToldTitle's.
+// After the finish screen the next house plays on at once, so the line adds
+// that Space plays again: the page starts the game afresh on Space while it
+// says so (gltToldPlaysAgain). `touch`: the page shows its own buttons.
+EMSCRIPTEN_KEEPALIVE int gltEnding(int touch) {
+    const std::optional<RoundEnding> ending = console ? lastRoundEnding(console->memory()) : std::nullopt;
+    if (!ending) return 0;
+    const std::string line = endingLine(*ending);
+    told = {ending->won ? line + " " + spacePlaysAgain(touch != 0) : line, endingTitle(*ending), ending->won};
+    return static_cast<int>(ending->count);
+}
+
+// How the game ended, once the chain's first program has ended with this
+// status, in gltToldLine and gltToldTitle: as the window says it, and that
+// Space plays again.
+EMSCRIPTEN_KEEPALIVE void gltGameEnd(int status, int touch) {
+    if (!console) return;
+    const GameEnd end = gameEnd(console->memory(), status, false);
+    told = {end.how + " " + spacePlaysAgain(touch != 0), end.title, true};
+}
+
+EMSCRIPTEN_KEEPALIVE const char* gltToldLine() { return told.line.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* gltToldTitle() { return told.title.c_str(); }
+EMSCRIPTEN_KEEPALIVE int gltToldPlaysAgain() { return told.playsAgain ? 1 : 0; }
+
+// How long a round's ending is told when no later one comes first, in milliseconds.
+EMSCRIPTEN_KEEPALIVE int gltEndingToldFor() {
+    return static_cast<int>(std::chrono::milliseconds(endingToldFor).count());
 }
 
 // Whether blinking text is shown: only then does the page redraw on a timer.

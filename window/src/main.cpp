@@ -1,8 +1,10 @@
 // glt-window [--fullscreen] [OPTION...] PROGRAM [ARGS], each OPTION a word of
 // the comfort options (host/options.h): the game's window. It creates the
 // console, hands it the player's options, starts PROGRAM in it, shows the
-// console's screen and feeds it the real keyboard until PROGRAM has ended,
-// then ends with PROGRAM's exit status.
+// console's screen and feeds it the real keyboard until PROGRAM has ended.
+// Then it shows how the game ended until Space starts PROGRAM again in a
+// fresh console or Esc closes it (with --close-at-end it ends at once), and
+// ends with PROGRAM's exit status.
 #include <SDL.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -32,6 +34,7 @@
 #include "window/screenshot.h"
 #include "window/trace.h"
 
+#include "endings.h"
 #include "keys.h"
 #include "video_choice.h"
 #include "view.h"
@@ -74,7 +77,8 @@ struct Session {
     std::optional<HostedProgram> child;
     KeyFeed keys;
     Gamepads gamepads;
-    Wakers wakers;
+    std::optional<Wakers> wakers;  // a game's: made afresh when it is played again
+    Endings endings;
     bool quit = false;
     bool ended = false;
     // A notice shown in the title until then; none when it is the epoch.
@@ -194,9 +198,9 @@ void endTheChain(Session& session) {
     std::exit(1);
 }
 
-// The console with the player's options, the program started in it, and
-// what watches them: the display, the pads and the wakers.
-StartStatus startProgram(Session& session, const Request& request) {
+// A game: a fresh console with the player's options, the program started in
+// it, and the wakers that watch them.
+StartStatus startGame(Session& session, const Request& request) {
     auto console = HostConsole::create();
     if (!console) return startFailure(console.error());
     session.ownConsole.emplace(std::move(*console));
@@ -211,13 +215,34 @@ StartStatus startProgram(Session& session, const Request& request) {
     auto child = startInConsole(*session.ownConsole, launch);
     if (!child) return startFailure(child.error());
     session.child.emplace(std::move(*child));
+    session.wakers.emplace();
+    if (const Status waking = startWakers(*session.wakers, memory, session.child->endDescriptor()); !waking)
+        return startFailure(waking.error());
+    session.endings = Endings();
+    session.endings.notices = !request.options.hideNotices;
+    return Done{};
+}
+
+// The first game, and what watches the window: the display and the pads.
+StartStatus startProgram(Session& session, const Request& request) {
+    if (StartStatus game = startGame(session, request); !game) return game;
     watchWindow(session.view.window, [&session](const std::string& why) { endAfterDisplayTrouble(session, why); });
     watchWaylandConnection(session.view.window);
     SDL_StartTextInput();
     startGamepads(session.gamepads);
-    if (const Status waking = startWakers(session.wakers, memory, session.child->endDescriptor()); !waking)
-        return startFailure(waking.error());
     return Done{};
+}
+
+// Space on the end screen: the ended game's console and wakers go, and the
+// program starts again from the start in a fresh one.
+StartStatus playAgain(Session& session, const Request& request) {
+    stopWakers(*session.wakers);
+    session.wakers.reset();
+    session.child.reset();
+    session.console = nullptr;
+    session.ownConsole.reset();
+    session.ended = false;
+    return startGame(session, request);
 }
 
 StartStatus start(Session& session, const Request& request) {
@@ -252,7 +277,7 @@ void updateTitle(Session& session, Clock::time_point now) {
         session.notice.clear();
         session.noticeUntil = {};
     }
-    std::string title = windowTitleFor(innermostProgram(*session.console));
+    std::string title = titleNow(session.endings, *session.console);
     if (const std::string failed = failedStartNotice(*session.console); !failed.empty()) title += ": " + failed;
     if (!session.notice.empty()) title += ": " + session.notice;
     if (title == session.title) return;
@@ -310,11 +335,11 @@ void doWindowKey(Session& session, WindowAction action, bool blinkOn) {
 
 void handleEvent(Session& session, const SDL_Event& event, bool blinkOn) {
     if (handleGamepadEvent(session.gamepads, session.keys, event, Clock::now())) return;
-    if (event.type == session.wakers.changedEvent) {
-        acknowledgeChange(session.wakers);
+    if (event.type == session.wakers->changedEvent) {
+        acknowledgeChange(*session.wakers);
         return;
     }
-    if (event.type == session.wakers.endedEvent) {
+    if (event.type == session.wakers->endedEvent) {
         session.ended = true;
         return;
     }
@@ -346,11 +371,12 @@ void handleEvent(Session& session, const SDL_Event& event, bool blinkOn) {
 
 // How long the window may sleep: until the next blink of blinking text, a
 // key's press is due to be counted or a held control to repeat, the pads
-// are to be read or a notice in the title ends; -1 for as long as nothing
-// comes.
+// are to be read or a notice in the title or over the picture ends; -1 for
+// as long as nothing comes.
 int sleepMs(const Session& session, Clock::time_point started, Clock::time_point now) {
     std::optional<Clock::time_point> due = session.keys.tickDue();
     if (const auto pads = gamepadsDue(session.gamepads)) due = due ? std::min(*due, *pads) : *pads;
+    if (const auto told = endingsDue(session.endings)) due = due ? std::min(*due, *told) : *told;
     if (session.noticeUntil != Clock::time_point{})
         due = due ? std::min(*due, session.noticeUntil) : session.noticeUntil;
     if (showsBlinkingText(*session.console)) {
@@ -399,18 +425,46 @@ void handleEvents(Session& session, const Shown& shown, bool blinkOn) {
     updateTitle(session, Clock::now());
 }
 
-// Shows the screen and feeds the keys until the window is closed (status 0),
-// a stop signal comes (0 too) or the program ends (its status).
-int run(Session& session) {
+// Once the program has ended: the window ends with its status when the
+// player asked for that (--close-at-end) or the run is a script's (standard
+// input prepared for the programs, which end when it runs out); otherwise it
+// shows the end screen until Space plays again or Esc closes the window (with
+// that status). The status to end with, if the window is to end.
+std::optional<int> followTheEnd(Session& session, const Request& request) {
+    if (session.ended && !session.endings.gameEnd && waitForEnd(*session.child)) {
+        const int status = reap(*session.child);
+        if (request.options.closeAtEnd || standardInputPrepared()) return status;
+        // A fresh feed: a control held as the game ended does not repeat into it.
+        session.keys = KeyFeed(*session.console);
+        beginGameEnd(session.endings, *session.console, status);
+    }
+    if (!session.endings.gameEnd) return std::nullopt;
+    switch (endScreenChoice(session.endings, *session.console)) {
+        case EndChoice::Wait: return std::nullopt;
+        case EndChoice::Close: closeView(session.view); return session.endings.status;
+        case EndChoice::PlayAgain: break;
+    }
+    if (const StartStatus again = playAgain(session, request); !again) return sayWhyNotStarted(again.failure());
+    return std::nullopt;
+}
+
+// Shows the screen and feeds the keys until the window is closed or a stop
+// signal comes (status 0; once the game has ended, the program's status), or
+// the window ends after its program (followTheEnd).
+int run(Session& session, const Request& request) {
     Shown shown{Clock::now()};
     for (;;) {
         if (session.quit || stopSignal != 0) {
             closeView(session.view);
             endTheChain(session);
-            return 0;
+            return session.endings.gameEnd ? session.endings.status : 0;
         }
-        if (session.ended && waitForEnd(*session.child)) return reap(*session.child);
+        if (const std::optional<int> status = followTheEnd(session, request)) return *status;
+        followEndings(session.endings, *session.console, Clock::now());
+        showOverlay(session.view, overlayNow(session.endings));
         const bool blinkOn = drawWhatChanged(session, shown);
+        // After the draw: a title that tells an ending comes with the picture that does.
+        updateTitle(session, Clock::now());
         handleEvents(session, shown, blinkOn);
         if (const std::string trouble = displayTrouble(); !trouble.empty()) endAfterDisplayTrouble(session, trouble);
         // A compositor that went away also sends SDL's quit: it is no close by the player.
@@ -420,7 +474,7 @@ int run(Session& session) {
 
 // Whatever was opened, closed; before the program and the console go.
 void end(Session& session) {
-    stopWakers(session.wakers);
+    if (session.wakers) stopWakers(*session.wakers);
     stopGamepads(session.gamepads);
     closeTrace(session.trace);
     closeView(session.view);
@@ -445,7 +499,7 @@ int main(int argc, char** argv) {
     int status = 1;
     try {
         const StartStatus started = start(session, *request);
-        status = started ? run(session) : sayWhyNotStarted(started.failure());
+        status = started ? run(session, *request) : sayWhyNotStarted(started.failure());
     } catch (const std::bad_alloc&) {
         // A small address space (ulimit -v) that SDL and the display's libraries leave no room in.
         sayShown("glt-window", "out of memory; every program of the game is ended");

@@ -145,6 +145,7 @@ void presentOnSurface(View& view, Area drawn, Area region, FrameCost& cost, Cloc
     const int pitch = surface->pitch / 4;
     Canvas canvas{static_cast<std::uint32_t*>(surface->pixels) + view.picture.y * pitch + view.picture.x, pitch};
     drawPicture(view.scaler, view.screen, region, canvas);
+    drawOverlay(view.overlay, view.overlayLayout, region, canvas);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     const auto scaled = Clock::now();
     cost.scale = nanoseconds(scaled - start);
@@ -160,8 +161,9 @@ void presentWithRenderer(View& view, Area region, FrameCost& cost, Clock::time_p
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(view.texture, &locked, &pixels, &pitch) == 0) {
-        drawPicture(view.scaler, view.screen, region,
-                    Canvas{static_cast<std::uint32_t*>(pixels), pitch / 4, region.x, region.y});
+        const Canvas canvas{static_cast<std::uint32_t*>(pixels), pitch / 4, region.x, region.y};
+        drawPicture(view.scaler, view.screen, region, canvas);
+        drawOverlay(view.overlay, view.overlayLayout, region, canvas);
         SDL_UnlockTexture(view.texture);
     }
     const auto scaled = Clock::now();
@@ -247,6 +249,7 @@ std::optional<FrameCost> drawScreen(View& view, FrameSize size, FrameCost cost, 
         view.everything = true;
     }
     if (view.renderer != nullptr && !prepareTexture(view)) return std::nullopt;
+    if (view.everything) view.overlayLayout = layOutOverlay(view.overlay, picture.width, picture.height);
 
     const Area changed =
         view.everything ? Area{0, 0, size.width, size.height} : changedArea(view.shown, view.screen, size);
@@ -280,6 +283,12 @@ void redrawShown(View& view) {
     if (view.shownSize.width == 0) return;
     std::copy(view.shown.begin(), view.shown.end(), view.screen.begin());
     drawScreen(view, view.shownSize, {}, Clock::now());
+}
+
+void showOverlay(View& view, const Overlay& overlay) {
+    if (overlay == view.overlay) return;
+    view.overlay = overlay;
+    view.everything = true;
 }
 
 void dropTextures(View& view) {

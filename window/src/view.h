@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "host/frame.h"
 #include "platform/result.h"
+#include "window/overlay.h"
 #include "window/scale.h"
 #include "window/trace.h"
 
@@ -35,6 +36,9 @@ struct View {
     std::vector<std::uint32_t> shown;   // and as drawn last
     FrameSize shownSize{0, 0};
     bool everything = true;  // the next draw draws the whole window
+    // Drawn over the picture, laid out for its size.
+    Overlay overlay;
+    OverlayLayout overlayLayout;
 };
 
 // Why the window could not be opened: the display would not give one, or
@@ -53,6 +57,8 @@ std::optional<FrameCost> drawView(View& view, const ConsoleMemory& console, bool
 // compositor draws around it (libdecor's title bar on Wayland, which shows
 // the new state only once the window presents again) follows too.
 void redrawShown(View& view);
+// What the window draws over the picture from the next draw on.
+void showOverlay(View& view, const Overlay& overlay);
 // The renderer lost its textures (a device reset): they are made afresh.
 void dropTextures(View& view);
 // A window made larger than the drawing limit (by another program, say) is

@@ -10,13 +10,20 @@
 #include "console/console.h"
 #include "platform/options.h"
 
-// Every option a front end takes: those it hands to the programs, and how
-// its own keyboard is read. None is the game exactly as designed.
+// Every option a front end takes: those it hands to the programs, how its
+// own keyboard is read, and what the window says around the picture. None is
+// the game exactly as designed (what the window tells of a round's ending is
+// its own, never in the game's picture).
 struct HostOptions {
     PlayerOptions player;
     // Letter keys by their place on the keyboard, not by the layout's letter:
     // the keys where W A S D sit on a US keyboard walk on every layout.
     bool keysByPosition = false;
+    // No notice over the picture when a round ends (the title still says how).
+    bool hideNotices = false;
+    // The window closes when the game has ended, with its program's status,
+    // instead of offering to play again.
+    bool closeAtEnd = false;
 };
 
 // ---- The comfort options, one row each
@@ -63,10 +70,22 @@ inline constexpr auto comfortOptions = std::to_array<ComfortOption>({
      "letter keys count by their place on the keyboard, not by the layout's letter: the keys where W A S D sit on a "
      "US keyboard walk on every layout (Z Q S D on a French one). Only the window reads a real keyboard, so only it "
      "takes this option"},
+    {"notices", "--no-notices", "--notices", "no", "yes", [](HostOptions& o) -> bool& { return o.hideNotices; }, false,
+     "no notice over the picture when a round ends with a message (the window's title still says how)",
+     "the window draws no notice over the picture's lower edge when a round ends with a message (a chair, the window "
+     "reached too early, the finish screen); its title still says how the round ended for a few seconds. Only the "
+     "window takes this option"},
+    {"close-at-end", "--close-at-end", "--no-close-at-end", "yes", "no",
+     [](HostOptions& o) -> bool& { return o.closeAtEnd; }, false,
+     "once the game has ended, close the window at once with the status of its program (for scripts)",
+     "once the game has ended (house 1 lost or left with Esc) the window closes at once with the exit status of the "
+     "program it started, instead of showing how the game ended and waiting for Space to play again or Esc to close. "
+     "Only the window takes this option"},
 });
 
 // The settings file's words for yes and no, the first of each as the help
-// names them.
+// names them; a row whose values are "no" and "yes" (an option that turns
+// something off) takes them all too.
 inline constexpr std::array<std::string_view, 4> settingsYes{"yes", "true", "on", "1"};
 inline constexpr std::array<std::string_view, 4> settingsNo{"no", "false", "off", "0"};
 
@@ -89,6 +108,8 @@ void setPlayerOptions(ConsoleMemory& console, const PlayerOptions& options);
 // the levels names them), else "Glimmerthief". Plain ASCII, so that it
 // reaches the desktop whatever the locale.
 std::string windowTitleFor(std::string_view program);
+// The same for a house by its number; "Glimmerthief" for 0.
+std::string houseTitle(int house);
 // What a front end says while the innermost program's start of another
 // failed (ConsoleMemory::failedStarts): "GLT2 did not start", and once a
 // start of it failed again, "GLT2 did not start; trying again". Empty while

@@ -9,6 +9,10 @@
 // as if it were the standard one: each closed one of 0-2 gets /dev/null.
 void occupyClosedStandardDescriptors();
 
+// Whether standard input was prepared for the programs: a pipe, a socket or a
+// file. A terminal, /dev/null or nothing at all means a person at the console.
+bool standardInputPrepared();
+
 // Writes all of the text, going on after interruptions; gives up quietly
 // when the reader has gone. Whether all of it went out (errno says why not).
 bool writeAll(int descriptor, std::string_view text);
