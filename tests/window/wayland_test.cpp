@@ -168,8 +168,9 @@ protected:
             limit, 50ms);
     }
     // Alt+Enter until the window has asked for the state ("full" or
-    // "windowed"), as its trace says; a toggle that came late as well as one
-    // typed again is made good by another.
+    // "windowed"), as its trace says. Typed again only while the window is
+    // not in that state: should a key lost for a while come after all, the
+    // window toggles twice and is typed to once more.
     bool askFor(const std::string& state) {
         return typeUntil(*weston_, trace_, "alt+Return", [&] {
             return lastWindowWord(trace_, {"full", "windowed"}) == state;
