@@ -49,6 +49,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+# On Wayland a window gets its title bar and buttons from the compositor or
+# from libdecor's plugin, which SDL's library does not pull in (the spec
+# file recommends Fedora's package of it).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libdecor-0-plugin-1-cairo)
+
 # Debian's copyright file and changelog go into the staged doc folder, in
 # place of the licence, which the copyright file holds; the news compressed,
 # as Debian has it.

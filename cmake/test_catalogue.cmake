@@ -66,6 +66,34 @@ function(glt_add_test_area area target)
   set_property(GLOBAL APPEND PROPERTY GLT_TEST_BINARIES ${target})
 endfunction()
 
+# glt_add_script_test(NAME AREA SCRIPT [NEEDS program...] [TIMEOUT seconds]):
+# a test that is a CMake script, run as cmake -DSOURCE=<the tree>
+# -DWORK=<a folder of its own in the build> -P SCRIPT, labelled AREA
+# (default timeout 60 seconds). Without a program it NEEDS the test is left
+# out, and the configure says so.
+function(glt_add_script_test name area script)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "TIMEOUT" "NEEDS")
+  if(arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "glt_add_script_test(${name} ${area} ${script}): NEEDS, TIMEOUT; not ${arg_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT arg_TIMEOUT)
+    set(arg_TIMEOUT 60)
+  endif()
+  foreach(program IN LISTS arg_NEEDS)
+    string(MAKE_C_IDENTIFIER "GLT_PROGRAM_${program}" found)
+    find_program(${found} ${program})
+    if(NOT ${found})
+      message(STATUS "${name}: off (no ${program}; scripts/packages.sh installs it)")
+      return()
+    endif()
+  endforeach()
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/work
+                   -P ${CMAKE_CURRENT_SOURCE_DIR}/${script})
+  set(labels ${area} ${glt_system_label})
+  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${arg_TIMEOUT})
+endfunction()
+
 # glt_check_test_names(): the test that lists every binary's tests twice, in
 # two runs, and compares (cmake/check_test_names.cmake). Called once, after
 # every area.

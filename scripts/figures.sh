@@ -3,19 +3,27 @@
 # what it costs in memory and processor time, each against a baseline taken in
 # the same run, and prints the table with the command behind every figure.
 #
-#   scripts/figures.sh [--quick]
+#   scripts/figures.sh [--quick] [--window]
 #
 # Builds a Release tree in build-bench (the bench preset, after scripts/test.sh
 # has installed the packages), and the game's programs linked statically in
 # build-bench-static (the bench-static preset).
-# --quick takes fewer samples. Machines are shared and noisy: the figures are
-# for reading, never a pass or a fail.
+# --quick takes fewer samples; --window measures only the window's key to
+# photon on X11, with and without every processor compiling. Machines are
+# shared and noisy: the figures are for reading, never a pass or a fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build-bench
 quick=0
-[ "${1:-}" = "--quick" ] && quick=1
+window_only=0
+for word in "$@"; do
+  case $word in
+    --quick) quick=1 ;;
+    --window) window_only=1 ;;
+    *) echo "usage: scripts/figures.sh [--quick] [--window]" >&2; exit 2 ;;
+  esac
+done
 moves=$((quick ? 1000 : 3000))
 # A lost level's 300th restart is one of the figures, quick or not.
 starts=300
@@ -32,9 +40,17 @@ xserver=
 weston=
 window=
 wpid=
+loads=()
 cleanup() {
-  # glt-window's own stop signal ends the chain it runs.
-  if [ -n "$wpid" ]; then kill "$wpid" 2>/dev/null || true; fi
+  if [ "${#loads[@]}" -gt 0 ]; then kill "${loads[@]}" 2>/dev/null || true; fi
+  # glt-window's own stop signal ends the chain it runs; a window stuck
+  # before it handles signals is killed.
+  if [ -n "$window" ] && [ -z "$wpid" ]; then wpid=$(pgrep -P "$window" | head -1 || true); fi
+  if [ -n "$wpid" ]; then
+    kill "$wpid" 2>/dev/null || true
+    sleep 1
+    kill -9 "$wpid" 2>/dev/null || true
+  fi
   if [ -n "$window" ]; then wait "$window" 2>/dev/null || true; fi
   if [ -n "$weston" ]; then kill "$weston" 2>/dev/null || true; fi
   if [ -n "$xserver" ]; then kill "$xserver" 2>/dev/null || true; fi
@@ -63,6 +79,7 @@ now_ns() { date +%s%N; }
 
 echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) processors" >&2
 
+if [ "$window_only" = 0 ]; then
 # ---- Micro-benchmarks (each in-process, against nothing but itself).
 echo "micro-benchmarks..." >&2
 micro_cmd="$bench/glt-micro --benchmark_min_time=0.2 --benchmark_repetitions=$((quick ? 3 : 5)) --benchmark_report_aggregates_only=true"
@@ -88,7 +105,7 @@ for regime in spinning asleep; do
   k_p99=$(value ${regime}_p99_us "$work/k2s")
   e_med=$(value ${regime}_echo_median_us "$work/k2s")
   e_p99=$(value ${regime}_echo_p99_us "$work/k2s")
-  [ $regime = spinning ] && what="still spinning (< 0.5 ms since the last key)" || what="asleep (> 3 ms since the last key)"
+  [ $regime = spinning ] && what="typed 0.05-0.5 ms after the last key" || what="typed 3-12 ms after the last key"
   row "key to screen, game $what, median" "$(fmt "$k_med" 2)" us "$(ratio "$k_med" "$e_med")" "echo $(fmt "$e_med" 2) us" "< 50 us" "$(below "$k_med" 50)" "$k2s_cmd"
   row "  99th percentile" "$(fmt "$k_p99" 2)" us "$(ratio "$k_p99" "$e_p99")" "echo $(fmt "$e_p99" 2) us" "< 1000 us" "$(below "$k_p99" 1000)" "$k2s_cmd"
 done
@@ -186,28 +203,37 @@ chain_kib=$(value chain_peak_kib "$work/chain" | cut -d. -f1)
 # A program of every level: as many as the build's table holds.
 chain_levels=$(value chain_levels "$work/chain" | cut -d. -f1)
 
+fi
+
 # ---- 3 and 5. The window, on virtual X displays, against a bare SDL window
 # of the same size drawing the same way (glt-bare-window), which redraws all
-# of itself on every key.
+# of itself on every key, and a window of raw Xlib calls (glt-bare-xlib).
 # measure_window SIZE COMMAND...: starts the window under /usr/bin/time with
 # its trace on, makes it SIZE (WxH; - leaves it as it opens), counts its
 # wake-ups (context switches of all its threads) and its processor time over
-# 5 s with nothing changing, then times key to photon for "d" and "a" in
-# turn, 40 ms apart, pairing each key of the trace with the first frame that
-# shows a change, and reads its peak memory. Sets w_wakes, w_idle, p_med,
-# p_p99, p_count, w_kib, and the median steps of those frames in us:
-# f_convert, f_scale, f_present. With key_window set (Weston's output), the
-# keys go there and the window is left at its size.
+# 5 s with nothing changing (not with idle_spell=0), then times key to
+# photon for "d" and "a" in turn, 40 ms apart, pairing each key of the trace
+# with the first frame that shows a change, and reads its peak memory. Sets
+# w_wakes, w_idle, p_med, p_p90, p_p99, p_count, w_kib, and the median steps
+# of those frames in us: f_convert, f_scale, f_present; with latencies=FILE,
+# adds each key's time to FILE. With key_window set (Weston's output), the
+# keys go there and the window is left at its size. The game's window keeps
+# its size between runs: each run starts from none kept.
 key_window=
+idle_spell=1
+latencies=
 measure_window() {
   local size=$1
   shift
   : >"$work/trace"
-  GLT_WINDOW_TRACE="$work/trace" /usr/bin/time -v -o "$work/window.time" "$@" >/dev/null 2>"$work/window.err" &
+  rm -rf "$work/state"
+  XDG_STATE_HOME="$work/state" GLT_WINDOW_TRACE="$work/trace" /usr/bin/time -v -o "$work/window.time" "$@" \
+    >/dev/null 2>"$work/window.err" &
   window=$!
   local id s0 s1 c0 c1 t0 t1 from keys
   for _ in $(seq 200); do
-    wpid=$(pgrep -P "$window" | head -1)
+    # Not started yet under a busy machine: no match is no failure.
+    wpid=$(pgrep -P "$window" | head -1 || true)
     [ -n "$wpid" ] && break
     sleep 0.05
   done
@@ -215,44 +241,69 @@ measure_window() {
     id=$key_window
     sleep 1  # until the window shows
   else
-    id=$(timeout 10 xdotool search --sync --pid "$wpid" | head -1)
+    id=$(timeout 10 xdotool search --sync --pid "$wpid" | head -1 || true)
+  fi
+  if [ -z "$id" ]; then
+    # Seen once on a busy machine: SDL's window never mapped. That run is left out.
+    echo "  $1 showed no window within 10 s: left out" >&2
+    kill -9 "$wpid" 2>/dev/null || true
+    wait "$window" || true
+    window='' wpid='' p_med=0 p_p90=0 p_p99=0 p_count=0 w_kib=0 w_wakes=0 w_idle=0 f_convert=0 f_scale=0 f_present=0
+    return 0
   fi
   [ "$size" != - ] && xdotool windowsize --sync "$id" "${size%x*}" "${size#*x}"
   xdotool windowfocus --sync "$id"
   sleep 1
-  s0=$(switches "$wpid"); c0=$(cpu_ns "$wpid"); t0=$(now_ns)
-  sleep 5
-  s1=$(switches "$wpid"); c1=$(cpu_ns "$wpid"); t1=$(now_ns)
-  w_wakes=$(awk -v s="$((s1 - s0))" -v t="$((t1 - t0))" 'BEGIN { print s / (t / 1e9) }')
-  w_idle=$(awk -v c="$((c1 - c0))" -v t="$((t1 - t0))" 'BEGIN { print c / t }')
+  if [ "$idle_spell" = 1 ]; then
+    s0=$(switches "$wpid"); c0=$(cpu_ns "$wpid"); t0=$(now_ns)
+    sleep 5
+    s1=$(switches "$wpid"); c1=$(cpu_ns "$wpid"); t1=$(now_ns)
+    w_wakes=$(awk -v s="$((s1 - s0))" -v t="$((t1 - t0))" 'BEGIN { print s / (t / 1e9) }')
+    w_idle=$(awk -v c="$((c1 - c0))" -v t="$((t1 - t0))" 'BEGIN { print c / t }')
+  fi
   from=$(stat -c %s "$work/trace")
   keys=()
   for ((i = 0; i < photons / 2; i++)); do keys+=(d a); done
   xdotool key --delay 40 "${keys[@]}"
   sleep 0.5
-  read -r p_med p_p99 p_count f_convert f_scale f_present < <(awk '
+  # Each key's time to its photon in ms, one a line, then the frames' steps.
+  awk '
+    $1 == "key" { pending[++n] = $2; seen[n] = $3 }
+    $1 == "frame" {
+      for (i = done + 1; i <= n; i++) if ($3 != seen[i]) { print "lat", ($2 - pending[i]) / 1e6; done = i; answered = 1 }
+      if (answered && NF >= 6) print "steps", $4 / 1e3, $5 / 1e3, $6 / 1e3
+      answered = 0
+    }' <(tail -c +$((from + 1)) "$work/trace") >"$work/paired"
+  awk '$1 == "lat" { print $2 }' "$work/paired" >"$work/lat"
+  [ -n "$latencies" ] && cat "$work/lat" >>"$latencies"
+  read -r p_med p_p90 p_p99 p_count < <(photon_stats "$work/lat")
+  read -r f_convert f_scale f_present < <(awk '
     function median(a, n,   i, j, t) {
       for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
       return n == 0 ? 0 : a[int((n + 1) / 2)]
     }
-    $1 == "key" { pending[++n] = $2; seen[n] = $3 }
-    $1 == "frame" {
-      for (i = done + 1; i <= n; i++) if ($3 != seen[i]) { lat[++m] = ($2 - pending[i]) / 1e6; done = i; answered = 1 }
-      if (answered && NF >= 6) { conv[++f] = $4 / 1e3; scal[f] = $5 / 1e3; pres[f] = $6 / 1e3 }
-      answered = 0
-    }
-    END {
-      if (m == 0) { print "0 0 0 0 0 0"; exit }
-      for (i = 1; i <= m; i++) sorted[i] = lat[i]
-      med = median(sorted, m)
-      high = int(m * 0.99 + 0.5); if (high < 1) high = 1
-      printf "%f %f %d %f %f %f\n", med, sorted[high], m, median(conv, f), median(scal, f), median(pres, f)
-    }' <(tail -c +$((from + 1)) "$work/trace"))
+    $1 == "steps" { conv[++f] = $2; scal[f] = $3; pres[f] = $4 }
+    END { printf "%f %f %f\n", median(conv, f), median(scal, f), median(pres, f) }' "$work/paired")
   xdotool key Escape
+  # A key lost on a busy machine does not stop the run: the stop signal ends
+  # the window too, and a bare window stuck in SDL's start (seen on a busy
+  # machine: its window shown, SDL_CreateWindow never returning) is killed.
+  for _ in $(seq 100); do kill -0 "$wpid" 2>/dev/null || break; sleep 0.05; done
+  kill "$wpid" 2>/dev/null || true
+  for _ in $(seq 20); do kill -0 "$wpid" 2>/dev/null || break; sleep 0.05; done
+  kill -9 "$wpid" 2>/dev/null || true
   wait "$window" || true
   window=
   wpid=
   w_kib=$(peak_kib "$work/window.time")
+}
+# photon_stats FILE: the median, 90th and 99th percentile and count of the
+# times in FILE, one a line.
+photon_stats() {
+  sort -g "$1" | awk '
+    { v[++n] = $1 }
+    function at(p,   i) { i = int(n * p + 0.5); if (i < 1) i = 1; return v[i] }
+    END { if (n == 0) print "0 0 0 0"; else printf "%f %f %f %d\n", at(0.5), at(0.9), at(0.99), n }'
 }
 switches() { cat /proc/"$1"/task/*/status | awk '/^(non)?voluntary_ctxt_switches/ { s += $2 } END { print s }'; }
 mib() { fmt "$(awk -v a="$1" 'BEGIN { print a / 1024 }')" 1; }
@@ -272,34 +323,96 @@ stop_xserver() { kill "$xserver" 2>/dev/null || true; wait "$xserver" 2>/dev/nul
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   unset WAYLAND_DISPLAY GLT_CONSOLE GLT_DISPLAY
   photon_cmd="GLT_WINDOW_TRACE=FILE glt-window $bin/GLT2 on Xvfb; xdotool key --delay 40 d a ...; each key of FILE to the next frame that changed"
-  bare_cmd="GLT_WINDOW_TRACE=FILE $bench/glt-bare-window W H surface, keyed and paired the same way"
+  bare_cmd="GLT_WINDOW_TRACE=FILE $bench/glt-bare-window W H surface and $bench/glt-bare-xlib W H, keyed and paired the same way"
+  # The size the game's window is made on each screen (-: as it opens), and the bare windows'.
+  screen_sizes() {
+    if [ "$1" = 1280x1024 ]; then size=- bare_size="960 720" label="960x720 (default)"; else size=3840x2160 bare_size="3840 2160" label="3840x2160"; fi
+  }
   for screen in 1280x1024 3840x2160; do
     start_xserver "$screen"
-    if [ "$screen" = 1280x1024 ]; then size=- bare_size="960 720" label="960x720 (default)"; else size=3840x2160 bare_size="3840 2160" label="3840x2160"; fi
+    screen_sizes "$screen"
     echo "the window at $label on Xvfb ($photons keys)..." >&2
     measure_window "$size" "$bin/glt-window" "$bin/GLT2"
-    g_med=$p_med g_p99=$p_p99 g_count=$p_count g_kib=$w_kib g_wakes=$w_wakes g_idle=$w_idle
+    g_med=$p_med g_p90=$p_p90 g_p99=$p_p99 g_count=$p_count g_kib=$w_kib g_wakes=$w_wakes g_idle=$w_idle
     g_steps="$(fmt "$f_convert") / $(fmt "$f_scale") / $(fmt "$f_present")"
     # shellcheck disable=SC2086
     measure_window - "$bench/glt-bare-window" $bare_size surface
-    b_med=$p_med b_p99=$p_p99 b_kib=$w_kib b_wakes=$w_wakes
+    b_med=$p_med b_p90=$p_p90 b_p99=$p_p99 b_kib=$w_kib b_wakes=$w_wakes
+    # shellcheck disable=SC2086
+    idle_spell=0 measure_window - "$bench/glt-bare-xlib" $bare_size
+    x_med=$p_med x_p90=$p_p90
     stop_xserver
     p_ratio=$(ratio "$g_med" "$b_med")
-    row "key to photon at $label, median" "$(fmt "$g_med" 2)" ms "$p_ratio" "bare SDL window $(fmt "$b_med" 2) ms" "<= 1.5x" "$(below "$p_ratio" 1.5001)" "$photon_cmd   # $g_count keys; baseline: $bare_cmd"
+    row "key to photon at $label, median" "$(fmt "$g_med" 2)" ms "$p_ratio" "bare SDL window $(fmt "$b_med" 2) ms, Xlib $(fmt "$x_med" 2) ms" "<= 1.5x" "$(below "$p_ratio" 1.5001)" "$photon_cmd   # $g_count keys; baselines: $bare_cmd"
+    row "  90th percentile" "$(fmt "$g_p90" 2)" ms "$(ratio "$g_p90" "$b_p90")" "bare SDL window $(fmt "$b_p90" 2) ms, Xlib $(fmt "$x_p90" 2) ms" "-" "-" "$photon_cmd"
     row "  99th percentile" "$(fmt "$g_p99" 2)" ms "$(ratio "$g_p99" "$b_p99")" "bare SDL window $(fmt "$b_p99" 2) ms" "-" "-" "$photon_cmd"
     row "  that frame: convert / scale / present, median" "$g_steps" us "-" "-" "-" "-" "the trace's frame lines (ns of each step)"
     if [ "$screen" = 1280x1024 ]; then target="< 64 MiB" met=$(below "$g_kib" 65536); window_kib=$g_kib bare_kib=$b_kib; else target="<= 48 MiB" met=$(below "$g_kib" 49153); fi
     row "glt-window at $label, peak resident" "$(mib "$g_kib")" MiB "$(ratio "$g_kib" "$b_kib")" "bare SDL window $(mib "$b_kib") MiB" "$target" "$met" "/usr/bin/time -v glt-window $bin/GLT2 (Xvfb $screen)"
     row "glt-window at $label, idle: wake-ups a second" "$(fmt "$g_wakes" 1)" /s "-" "bare SDL window $(fmt "$b_wakes" 1) /s" "0 /s" "$(below "$g_wakes" 0.5)" "context switches of every thread of glt-window (/proc/PID/task/*/status) over 5 s with nothing changing"
-    row "  processor per wall second" "$(fmt "$(awk -v a="$g_idle" 'BEGIN { print a * 100 }')" 2)" % "$(ratio "$g_idle" "$busy")" "playing level $(fmt "$(awk -v a="$busy" 'BEGIN { print a * 100 }')" 0) %" "< 2 %" "$(below "$g_idle" 0.02)" "/proc/PID/task/*/schedstat of glt-window over the same 5 s"
+    row "  processor per wall second" "$(fmt "$(awk -v a="$g_idle" 'BEGIN { print a * 100 }')" 2)" % "$(ratio "$g_idle" "${busy:-0}")" "playing level $(fmt "$(awk -v a="${busy:-0}" 'BEGIN { print a * 100 }')" 0) %" "< 2 %" "$(below "$g_idle" 0.02)" "/proc/PID/task/*/schedstat of glt-window over the same 5 s"
   done
-  total_kib=$((chain_kib + window_kib))
-  base_kib=$((chain_levels * trivial_kib + bare_kib))
-  row "whole chain: $chain_levels levels and the window" "$(mib "$total_kib")" MiB "$(ratio "$total_kib" "$base_kib")" "$chain_levels trivial + bare SDL window $(mib "$base_kib") MiB" "< 80 MiB" "$(below "$total_kib" 81920)" "$chain_cmd (VmHWM of every level program summed), plus glt-window's peak at 960x720"
+  if [ "$window_only" = 0 ]; then
+    total_kib=$((chain_kib + window_kib))
+    base_kib=$((chain_levels * trivial_kib + bare_kib))
+    row "whole chain: $chain_levels levels and the window" "$(mib "$total_kib")" MiB "$(ratio "$total_kib" "$base_kib")" "$chain_levels trivial + bare SDL window $(mib "$base_kib") MiB" "< 80 MiB" "$(below "$total_kib" 81920)" "$chain_cmd (VmHWM of every level program summed), plus glt-window's peak at 960x720"
+  fi
+
+  # ---- The same with every processor compiling a small file in a loop, as
+  # a player's machine is while something builds (a churn of short
+  # processes, each wanting a processor at once): the three windows in turn,
+  # round after round, so that all three see the same load.
+  cat >"$work/load.c" <<'EOF'
+#include <stdio.h>
+#include <string.h>
+struct cell { int x, y, kind; char name[16]; };
+static int score(const struct cell *cells, int n) {
+  int total = 0;
+  for (int i = 0; i < n; ++i) total += cells[i].kind * (cells[i].x + 3 * cells[i].y) + (int)strlen(cells[i].name);
+  return total;
+}
+int main(void) {
+  struct cell cells[64];
+  for (int i = 0; i < 64; ++i) { cells[i].x = i % 8; cells[i].y = i / 8; cells[i].kind = i % 5; snprintf(cells[i].name, 16, "cell%d", i); }
+  printf("%d\n", score(cells, 64));
+  return 0;
+}
+EOF
+  for ((i = 0; i < $(nproc); i++)); do
+    (set +e; while :; do cc -O2 -c "$work/load.c" -o "$work/load-$i.o" >/dev/null 2>&1; done) &
+    loads+=($!)
+  done
+  load_cmd="$(nproc) loops of cc -O2 -c load.c (a 15-line C file), one a processor"
+  rounds=$((quick ? 2 : 3))
+  idle_spell=0
+  for screen in 1280x1024 3840x2160; do
+    start_xserver "$screen"
+    screen_sizes "$screen"
+    echo "the window at $label on Xvfb, every processor compiling ($rounds rounds of $photons keys)..." >&2
+    for kind in game sdl xlib; do : >"$work/lat-$kind"; done
+    for ((round = 0; round < rounds; round++)); do
+      latencies=$work/lat-game measure_window "$size" "$bin/glt-window" "$bin/GLT2"
+      # shellcheck disable=SC2086
+      latencies=$work/lat-sdl measure_window - "$bench/glt-bare-window" $bare_size surface
+      # shellcheck disable=SC2086
+      latencies=$work/lat-xlib measure_window - "$bench/glt-bare-xlib" $bare_size
+    done
+    stop_xserver
+    read -r g_med g_p90 _ g_count < <(photon_stats "$work/lat-game")
+    read -r b_med b_p90 _ _ < <(photon_stats "$work/lat-sdl")
+    read -r x_med x_p90 _ _ < <(photon_stats "$work/lat-xlib")
+    row "key to photon at $label, every processor compiling, median" "$(fmt "$g_med" 2)" ms "$(ratio "$g_med" "$b_med")" "bare SDL window $(fmt "$b_med" 2) ms, Xlib $(fmt "$x_med" 2) ms" "<= bare SDL" "$(below "$g_med" "$(awk -v b="$b_med" 'BEGIN { print b + 0.0001 }')")" "$photon_cmd, under $load_cmd   # $g_count keys in $rounds rounds; baselines: $bare_cmd, in turn with it"
+    row "  90th percentile" "$(fmt "$g_p90" 2)" ms "$(ratio "$g_p90" "$b_p90")" "bare SDL window $(fmt "$b_p90" 2) ms, Xlib $(fmt "$x_p90" 2) ms" "<= bare SDL" "$(below "$g_p90" "$(awk -v b="$b_p90" 'BEGIN { print b + 0.0001 }')")" "$photon_cmd, under $load_cmd"
+  done
+  idle_spell=1
+  kill "${loads[@]}" 2>/dev/null || true
+  wait "${loads[@]}" 2>/dev/null || true
+  loads=()
 else
   echo "no Xvfb or xdotool: the window's figures are skipped" >&2
 fi
 
+if [ "$window_only" = 0 ]; then
 # ---- The window on Wayland: Weston's X11 backend nested in an Xvfb of the
 # output's size, at scale 1 and 2, keys typed into Weston's seat, against
 # the bare SDL window on the same compositor. There SDL has no window
@@ -404,10 +517,13 @@ else
   echo "no emscripten: the web page's figures are skipped" >&2
 fi
 
+fi
+
 # ---- The table.
-echo
-echo "Micro-benchmarks (median of $((quick ? 3 : 5)) repetitions):"
-python3 - "$work/micro.json" <<'EOF'
+if [ "$window_only" = 0 ]; then
+  echo
+  echo "Micro-benchmarks (median of $((quick ? 3 : 5)) repetitions):"
+  python3 - "$work/micro.json" <<'EOF'
 import json, sys
 data = json.load(open(sys.argv[1]))
 for b in data["benchmarks"]:
@@ -416,6 +532,7 @@ for b in data["benchmarks"]:
     per = 1e9 / b["items_per_second"] if "items_per_second" in b else b["real_time"]
     print(f"  {b['run_name']:<34} {per:10.1f} ns" + ("  (per item)" if "items_per_second" in b else ""))
 EOF
+fi
 echo
 echo "Figures (load average $(cut -d' ' -f1-3 /proc/loadavg)):"
 {

@@ -14,7 +14,8 @@
 #      prefix and checked: the layout, the command, the menu entry, the
 #      metadata, the icon, the manual page and the documents.
 #   2. Its Debian package (cpack): hardening-check on every program, lintian
-#      without errors or warnings, and no overrides.
+#      without errors or warnings, no overrides, and libdecor's plugin
+#      recommended.
 #   3. Reproducible: the tarball unpacked and built in a second folder gives
 #      the same .deb, byte for byte.
 #   4. A Debian build as distributions make it: the tarball unpacked as
@@ -25,7 +26,7 @@
 #      makes (dist/glimmerthief.spec) from the tarball, with Fedora's %cmake
 #      and flags, its %check running the tests, as that user with the network
 #      cut; its files, the requirements rpm found for the programs' libraries,
-#      the folders it names, rpmlint.
+#      the folders it names, libdecor's plugin recommended, rpmlint.
 #   6. The packager's build once more with clang and the flags of
 #      dpkg-buildflags in the environment: it takes CPPFLAGS and builds clean.
 #
@@ -169,7 +170,13 @@ echo "installed and checked: $prefix"
 step "Debian package: cpack, hardening-check, lintian"
 (cd build-package && cpack) >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log" >&2; exit 1; }
 deb=build-package/glimmerthief_${version}_$arch.deb
-dpkg-deb --info "$deb" | grep -E '^ (Package|Version|Section|Maintainer|Depends):'
+dpkg-deb --info "$deb" | grep -E '^ (Package|Version|Section|Maintainer|Depends|Recommends):'
+# libdecor's plugin draws the window's title bar on a Wayland desktop whose
+# compositor does not: Debian's package of it, and Fedora's (which ships the
+# plugin in libdecor itself).
+recommends=libdecor-0-plugin-1-cairo
+rpm_recommends=libdecor
+[ "$(dpkg-deb -f "$deb" Recommends)" = "$recommends" ] || fail "$deb does not recommend $recommends"
 # Debian's own documents in place of the licence, which its copyright file holds.
 [ "$(deb_files "$deb" | sed -n 's|^/usr/share/doc/glimmerthief/||p' | tr '\n' ' ')" = "NEWS.md.gz changelog.gz copyright " ] ||
   fail "the doc folder of $deb is not NEWS.md.gz, changelog.gz and copyright: $(deb_files "$deb" | grep /doc/)"
@@ -233,6 +240,7 @@ Rules-Requires-Root: no
 Package: glimmerthief
 Architecture: any
 Depends: \${shlibs:Depends}, \${misc:Depends}
+Recommends: $recommends
 Description: $(dpkg-deb -f "$deb" Description)
 EOF
 cat >"$source/debian/rules" <<'EOF'
@@ -258,6 +266,7 @@ grep -E '^[0-9]+% tests passed' "$work/dpkg-buildpackage.log"
 sed -n '/^The following tests did not run:/,/^$/p' "$work/dpkg-buildpackage.log"
 built=$builds/glimmerthief_${version}_$arch.deb
 diff <(deb_files "$deb") <(deb_files "$built") || fail "the two Debian packages hold different files"
+[ "$(dpkg-deb -f "$built" Recommends)" = "$recommends" ] || fail "$built does not recommend $recommends"
 check_programs "$built"
 check_lintian "$built"
 
@@ -333,6 +342,8 @@ grep -qx 'Exec=/usr/bin/glimmerthief' "$work/rpm-files/usr/share/applications/gl
 # Packager and vendor from the maintainer; the icon theme's folders from its package.
 [ "$(rpm -qp --qf '%{PACKAGER}|%{VENDOR}' "$rpm")" = "$maintainer|${maintainer% <*}" ] ||
   fail "the RPM's packager and vendor are $(rpm -qp --qf '%{PACKAGER}|%{VENDOR}' "$rpm")"
+[ "$(rpm -qp --recommends "$rpm")" = "$rpm_recommends" ] || fail "$rpm does not recommend $rpm_recommends"
+echo "recommends: $rpm_recommends"
 # Every library a program needs, as rpm's own dependency scripts name it.
 rpm -qRp "$rpm" >"$work/requires"
 grep -qx 'hicolor-icon-theme' "$work/requires" || fail "the RPM does not require hicolor-icon-theme"

@@ -3,7 +3,7 @@
 # named as arguments, when some are missing.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format clang-tidy-14
   libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool imagemagick x11-utils x11-xkb-utils xkb-data hyperfine valgrind python3 time
   libx11-dev dpkg-dev file lintian appstream desktop-file-utils librsvg2-bin man-db

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, builds everything and runs every
-# test: the shell and format checks, ctest, the game with a house more, the
-# web page in Chromium, Firefox and WebKit, the release (the packager's builds,
-# the Windows build under Wine; or, in a tree with changes not yet committed,
-# those alone), the sanitizer and fuzz runs.
+# test: the shell and format checks, clang-tidy's checks, ctest, the game with
+# a house more, the web page in Chromium, Firefox and WebKit, the release (the
+# packager's builds, the Windows build under Wine; or, in a tree with changes
+# not yet committed, those alone), the sanitizer and fuzz runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/packages.sh
@@ -15,6 +15,9 @@ scripts/format.sh
 # and benchmarks must be built.
 cmake --preset default
 cmake --build --preset default
+# clang-tidy's checks (.clang-tidy) over what the default build compiles:
+# none may warn.
+scripts/tidy.sh
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 # The game built with a house more, house 4 again as a fifth (build-houses/,
 # no window): the tests that count the houses (ctest -L houses) take the

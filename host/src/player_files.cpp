@@ -17,12 +17,21 @@ constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
 bool isAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
 
+// The folder a variable names, else the one under the home folder.
+std::optional<std::string> xdgFolder(const char* set, const char* home, const char* underHome) {
+    if (isAbsolute(set)) return std::string(set);
+    if (isAbsolute(home)) return std::string(home) + underHome;
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> configFolder(const char* configHome, const char* home) {
-    if (isAbsolute(configHome)) return std::string(configHome);
-    if (isAbsolute(home)) return std::string(home) + "/.config";
-    return std::nullopt;
+    return xdgFolder(configHome, home, "/.config");
+}
+
+std::optional<std::string> stateFolder(const char* stateHome, const char* home) {
+    return xdgFolder(stateHome, home, "/.local/state");
 }
 
 std::optional<PlayerFile> readPlayerFile(const std::string& path) {
@@ -67,6 +76,7 @@ std::optional<PlayerFile> readPlayerFile(const std::string& path) {
         const std::size_t end = text.rfind('\n', playerFileCap - 1);
         text.resize(end == std::string::npos ? 0 : end + 1);
         const auto whole = std::count(text.begin(), text.end(), '\n');
+        file.cut = true;
         file.problem = shownText(path) + ": larger than " + std::to_string(playerFileCap / 1024) +
                        " KiB; the lines from line " + std::to_string(whole + 1) + " on were ignored";
     }

@@ -67,6 +67,9 @@ bool encodeInto(Encoding& encoding, const PngPicture& picture, png_structp png, 
                  PNG_FILTER_TYPE_DEFAULT);
     if (picture.layout == PngPixels::Indexed) png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
     if (picture.sRgb) png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+    // Pixels per unit: a pixel taller than wide has more of them across.
+    if (picture.pixelShape.width != 0 && picture.pixelShape.height != 0)
+        png_set_pHYs(png, info, picture.pixelShape.height, picture.pixelShape.width, PNG_RESOLUTION_UNKNOWN);
     png_set_rows(png, info, rows.data());
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
     return true;

@@ -50,7 +50,8 @@ Result<HostThread> startHostThread(std::function<void()> work) {
         auto owned = std::make_unique<std::function<void()>>(std::move(work));
         failure = pthread_create(&thread.thread_, &attributes, runWork, owned.get());
         if (failure == 0) {
-            owned.release();
+            // The thread's runWork owns it now.
+            static_cast<void>(owned.release());
             thread.started_ = true;
         }
     }

@@ -74,7 +74,8 @@ std::string helpEntries(const std::vector<HelpEntry>& entries) {
     for (const HelpEntry& entry : entries) {
         std::string first = "  " + entry.term;
         if (first.size() + 2 > column) {
-            text += first + "\n";
+            // Itself wrapped when it is longer than a line.
+            text += wrapped("  ", 2, wordsOf(entry.term));
             first.clear();
         }
         first.resize(column, ' ');

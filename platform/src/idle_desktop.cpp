@@ -3,8 +3,11 @@
 // key wakes it at once.
 #include "state.h"
 
-// A player typing fast finds the game still spinning, and his next key taken at once.
-const std::chrono::microseconds idleAfter{2000};
+// The game waits on the key ring after a first few empty polls, as in the
+// page: a key ends the wait at once, while a spin of a few milliseconds after
+// each key takes, on a busy machine, the processor that the window and the
+// display need to show the answer.
+const std::chrono::microseconds idleAfter{0};
 // Short enough that the play loop still rewrites its score line many times a
 // second; a key ends the wait at once anyway.
 const std::chrono::milliseconds idleWaitLimit{10};

@@ -46,7 +46,8 @@ std::optional<std::string> chooseProgramPath(const std::optional<std::string>& l
 Result<std::string> runningProgramPath() {
     std::string why;
     const std::optional<std::string> linked = linkedProgram(why);
-    const char* startedBy = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+    // The auxiliary vector holds the name's address as a number.
+    const char* startedBy = reinterpret_cast<const char*>(getauxval(AT_EXECFN));  // NOLINT(performance-no-int-to-ptr)
     if (auto path = chooseProgramPath(linked, startedBy, program_invocation_name)) return *path;
     const char* name = startedBy != nullptr ? startedBy : program_invocation_name;
     return Failure{"cannot tell which folder this program is in (/proc/self/exe: " + why +

@@ -77,7 +77,8 @@ void ignoreGoneReaders();
 // asked, POSIX systems never do. A chain in one process holds one while it runs.
 struct FineWaits {
     FineWaits();
-    ~FineWaits();
+    // Windows' ends the timer's fine period (system_windows.cpp); POSIX's is empty.
+    ~FineWaits();  // NOLINT(performance-trivially-destructible)
     FineWaits(const FineWaits&) = delete;
     FineWaits& operator=(const FineWaits&) = delete;
 };

@@ -44,7 +44,7 @@ ProcessOutcome runSteps(const std::vector<std::string>& options, const std::stri
 }
 
 std::string writeInput(const TempFolder& folder, const std::string& bytes) {
-    const std::string file = folder.file("input");
+    std::string file = folder.file("input");
     writeFile(file, bytes);
     return file;
 }

@@ -96,9 +96,7 @@ TEST(ChainFaults, ClosingEndsFourLevelsInnermostFirst) {
     ASSERT_EQ(run.status, 0) << run.out << run.err;
 
     const std::vector<CommandEnd> ends = readCommandLog(log);
-    std::vector<std::string> commands;
-    for (const CommandEnd& end : ends) commands.push_back(end.command);
-    ASSERT_EQ(commands, (std::vector<std::string>{"Intro.exe", "GLT4.exe", "GLT3.exe", "GLT2.exe"}));
+    ASSERT_EQ(commandsOf(ends), (std::vector<std::string>{"Intro.exe", "GLT4.exe", "GLT3.exe", "GLT2.exe"}));
     for (const CommandEnd& end : ends) EXPECT_EQ(end.status, 0) << end.command;
     // Each was the child of the next one out.
     EXPECT_EQ(ends[1].parent, ends[2].pid);

@@ -65,7 +65,7 @@ TEST(ConsoleFaults, ABrokenConsoleEndsTheProgramWithOneLine) {
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
     auto broken = [](std::function<void(ConsoleMemory&)> breakIt) {
-        return [breakIt] {
+        return [breakIt = std::move(breakIt)] {
             HostConsole real = freshConsole();
             breakIt(real.memory());
             return dup(real.descriptor());

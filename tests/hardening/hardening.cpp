@@ -25,6 +25,13 @@ std::vector<CommandEnd> readCommandLog(const std::string& log) {
     return ends;
 }
 
+std::vector<std::string> commandsOf(const std::vector<CommandEnd>& ends) {
+    std::vector<std::string> commands;
+    commands.reserve(ends.size());
+    for (const CommandEnd& end : ends) commands.push_back(end.command);
+    return commands;
+}
+
 bool sanitized() {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     return true;

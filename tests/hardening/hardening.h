@@ -28,6 +28,8 @@ struct CommandEnd {
     long long end = 0;  // steady clock, ns
 };
 std::vector<CommandEnd> readCommandLog(const std::string& log);
+// The commands of the log, first ended first.
+std::vector<std::string> commandsOf(const std::vector<CommandEnd>& ends);
 
 // Whether the programs are built with a sanitizer, whose run-time has needs
 // and says things of its own.

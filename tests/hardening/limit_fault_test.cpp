@@ -135,8 +135,12 @@ TEST(LimitFaults, UnderTightLimitsEachProgramRunsOrSaysOneLine) {
             const bool oneLine = std::count(run.err.begin(), run.err.end(), '\n') == 1;
             const bool ran = run.status == 0 && run.err.empty();
             const bool said = run.status == 1 && oneLine && run.err.starts_with(std::string(c.name) + ": ");
+            // The system's loader gave up before the program ran: a library
+            // it could not map, or (with more libraries mapped, as a build
+            // with other flags has them) no room for the first thread's TLS.
             const bool loaderSaid = run.status == 127 && oneLine &&
-                                    run.err.find("error while loading shared libraries") != std::string::npos;
+                                    (run.err.find("error while loading shared libraries") != std::string::npos ||
+                                     run.err.find("cannot allocate TLS data structures") != std::string::npos);
             std::printf("%s under ulimit %s: %s\n", c.name, limit.c_str(),
                         ran ? "runs" : run.err.substr(0, run.err.find('\n')).c_str());
             EXPECT_TRUE(ran || said || loaderSaid) << "status " << run.status << ": " << run.err;

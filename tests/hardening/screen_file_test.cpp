@@ -132,6 +132,7 @@ TEST(ScreenFiles, TwentyDriversWritingOneFileAllSucceed) {
     for (int save = 0; save < 5; ++save) arguments.push_back("png:" + target);
     arguments.push_back("close");
     std::vector<Process> drivers;
+    drivers.reserve(20);
     for (int driver = 0; driver < 20; ++driver)
         drivers.push_back(startConsole(arguments, chainEnvironment(uniqueMark())));
 

@@ -62,9 +62,7 @@ TEST(WindowClose, EndsFourLoadedLevelsInnermostFirst) {
         close(input[1]);
 
         const std::vector<CommandEnd> ends = readCommandLog(log);
-        std::vector<std::string> commands;
-        for (const CommandEnd& end : ends) commands.push_back(end.command);
-        ASSERT_EQ(commands, (std::vector<std::string>{"Intro.exe", "GLT4.exe", "GLT3.exe", "GLT2.exe"}));
+        ASSERT_EQ(commandsOf(ends), (std::vector<std::string>{"Intro.exe", "GLT4.exe", "GLT3.exe", "GLT2.exe"}));
         for (const CommandEnd& end : ends) EXPECT_EQ(end.status, 0) << end.command;
         EXPECT_LT(ends[1].end, ends[2].end);
         EXPECT_LT(ends[2].end, ends[3].end);

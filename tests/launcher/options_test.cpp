@@ -102,16 +102,21 @@ TEST(HelpText, ListsEveryOptionSettingAndWindowKeyAndTheHousesInEightyColumns) {
                         "): house 1 with the title and credits\n                first, as always,"),
               std::string::npos);
     // A term too long for the column (the words that turn the options off)
-    // has its text on the next line, in the column.
+    // wraps, as many words a line as fit, and has its text on the next line,
+    // in the column.
     std::string offWords;
     for (const ComfortOption& option : comfortOptions)
         offWords += (offWords.empty() ? "" : ", ") + std::string(option.offWord);
-    const std::size_t off = help.find("\n  " + offWords + "\n");
-    ASSERT_NE(off, std::string::npos) << offWords;
-    const std::string next =
-        help.substr(off + offWords.size() + 4, help.find('\n', off + offWords.size() + 4) - off - offWords.size() - 4);
-    EXPECT_GE(next.find_first_not_of(' '), 16u) << next;
-    EXPECT_TRUE(next.ends_with(" turn off what the settings file asked for")) << next;
+    const std::size_t off = help.find("\n  " + std::string(comfortOptions.front().offWord) + ",");
+    ASSERT_NE(off, std::string::npos) << help;
+    const std::size_t text = help.find(" turn off what the settings file asked for\n", off);
+    ASSERT_NE(text, std::string::npos) << help.substr(off);
+    const std::size_t lineStart = help.rfind('\n', text) + 1;
+    std::string term = help.substr(off + 1, lineStart - off - 2);
+    for (std::size_t blanks = term.find("\n  "); blanks != std::string::npos; blanks = term.find("\n  "))
+        term.replace(blanks, 3, " ");
+    EXPECT_EQ(term, "  " + offWords);
+    EXPECT_GE(help.substr(lineStart).find_first_not_of(' '), 16u) << help.substr(lineStart, 80);
 }
 
 }  // namespace

@@ -14,32 +14,32 @@ class Interpreter : public testing::Test {
 protected:
     void SetUp() override {
         for (const char* folder : {"/bin", "/path", "/here", "/bin/DIR"})
-            std::filesystem::create_directory(root + folder);
-        std::filesystem::copy_file(programPath("COMMAND.COM"), root + "/bin/COMMAND.COM");
+            std::filesystem::create_directory(root_ + folder);
+        std::filesystem::copy_file(programPath("COMMAND.COM"), root_ + "/bin/COMMAND.COM");
         script("/bin/NAME", "bin");
         script("/path/NAME", "path");
         script("/path/OTHER", "other");
         script("/here/HERE", "here");
-        writeFile(root + "/bin/PLAIN", "no program");
+        writeFile(root_ + "/bin/PLAIN", "no program");
     }
 
     void script(const std::string& path, const std::string& tag) {
-        writeProgram(root + path, "#!/bin/sh\necho \"" + tag + " $$ $*\"\n");
+        writeProgram(root_ + path, "#!/bin/sh\necho \"" + tag + " $$ $*\"\n");
     }
 
     ProcessSetup setup(std::vector<std::string> arguments) {
         ProcessSetup result;
-        result.arguments = {root + "/bin/COMMAND.COM"};
+        result.arguments = {root_ + "/bin/COMMAND.COM"};
         result.arguments.insert(result.arguments.end(), arguments.begin(), arguments.end());
         // Relative and empty entries would mean the current folder: never looked in.
         result.environment =
-            outsideAnyConsole({"COMSPEC", "GLT_DISPLAY=none", "PATH=.:here::" + root + "/path:/usr/bin:/bin"});
-        result.workingFolder = root;
+            outsideAnyConsole({"COMSPEC", "GLT_DISPLAY=none", "PATH=.:here::" + root_ + "/path:/usr/bin:/bin"});
+        result.workingFolder = root_;
         return result;
     }
 
-    const TempFolder folder;
-    const std::string root = folder.path();
+    const TempFolder folder_;
+    const std::string root_ = folder_.path();
 };
 
 TEST_F(Interpreter, RunsTheNamedProgramWithItsArguments) {
@@ -59,7 +59,7 @@ TEST_F(Interpreter, RunsTheNamedProgramWithItsArguments) {
         // "TAG PID ARGS": the pid differs from run to run.
         std::string output = std::regex_replace(outcome.out, std::regex("^(\\S+) [0-9]+ "), "$1 ");
         EXPECT_EQ(output, std::string(c.output) + "\n");
-        EXPECT_FALSE(std::filesystem::exists(root + "/made"));
+        EXPECT_FALSE(std::filesystem::exists(root_ + "/made"));
     }
 }
 
@@ -69,7 +69,7 @@ TEST_F(Interpreter, TheProgramTakesOverTheInterpretersProcess) {
 }
 
 TEST_F(Interpreter, EndsAtOnceWithNothingToRun) {
-    for (std::vector<std::string> arguments : {std::vector<std::string>{}, {""}, {"/C"}, {"/C   "}}) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {""}, {"/C"}, {"/C   "}}) {
         ProcessOutcome outcome = runProcess(setup(arguments));
         EXPECT_EQ(outcome.status, 0);
         EXPECT_EQ(outcome.out + outcome.err, "");

@@ -141,6 +141,7 @@ TEST(KeyNames, NamesBecomeTheEntriesOfAPcKeyboard) {
 // What the window and the driver can send must be what pollKey understands.
 TEST(KeyNames, EveryNamedKeyButCtrlBreakGivesAKeyText) {
     std::vector<std::string> names;
+    names.reserve(std::size(namedKeys));
     for (const NamedKey& named : namedKeys) names.emplace_back(named.name);
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         names.push_back(std::string("Ctrl-") + letter);

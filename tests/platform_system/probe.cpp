@@ -91,8 +91,9 @@ void typeText(std::string_view text) {
 double cpuMilliseconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    const auto spent = std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+    return std::chrono::duration<double, std::milli>(spent).count();
 }
 
 long voluntarySwitches() {
@@ -257,7 +258,8 @@ void measurePollRate(const std::string& argument, bool busy) {
     double cpu = cpuMilliseconds() - cpuStart;
     typing = false;
     typist.join();
-    say(std::to_string(static_cast<long>(polls / seconds)) + " " + std::to_string(static_cast<long>(cpu)));
+    say(std::to_string(static_cast<long>(static_cast<double>(polls) / seconds)) + " " +
+        std::to_string(static_cast<long>(cpu)));
 }
 
 void measureRate(const std::string& argument) { measurePollRate(argument, false); }

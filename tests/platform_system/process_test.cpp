@@ -154,8 +154,8 @@ TEST(PollKey, KeysTheChildLeftAreTheParents) {
     EXPECT_EQ(lines(outcome.out), (std::vector<std::string>{"78", "returned", "79", "7a", "-"}));
 }
 
-// An idle game costs almost nothing, a busy one polls fast, and a key typed
-// into an idle one arrives at once.
+// An idle game costs almost nothing, a busy one polls on after every key,
+// and a key typed into an idle one arrives at once.
 TEST(PollKey, IdlesWithoutHeatAndWakesAtOnce) {
     auto figures = [](const ProcessOutcome& outcome) {
         std::istringstream stream(outcome.out);
@@ -168,8 +168,10 @@ TEST(PollKey, IdlesWithoutHeatAndWakesAtOnce) {
     EXPECT_GT(idlePolls, 50);  // the score line is still rewritten many times a second
     EXPECT_LT(idlePolls, 1000);
 
+    // Keys every millisecond: each is taken at once, and a few hundred polls
+    // follow it before the game waits for the next.
     auto [busyPolls, busyCpu] = figures(runProbe({"busyrate:300"}));
-    EXPECT_GT(busyPolls, 1'000'000) << busyCpu << " ms of processor time";
+    EXPECT_GT(busyPolls, 100'000) << busyCpu << " ms of processor time";
 
     ProcessOutcome latency = runProbe({"latency:300"});
     EXPECT_LT(std::stol(latency.out), 3000) << "microseconds";
@@ -257,11 +259,11 @@ TEST(HoldMessage, KeepsTheScreenUntilAKeyOrThreeSecondsAndDropsTheKeys) {
 
 // Closing the window ends every wait of every program, innermost first.
 TEST(Shutdown, EndsPollsPausesAndTheWaitForAChild) {
-    for (std::vector<std::string> steps : {std::vector<std::string>{"shutdown:100", "pollall"},
-                                           {"shutdown:100", "pause:0"},
-                                           {"shutdown:100", "pause:100"},
-                                           {"options:1", "shutdown:100", "hold"},
-                                           {"run:system-probe shutdown:100 pause:0", "pid"}}) {
+    for (const std::vector<std::string>& steps : {std::vector<std::string>{"shutdown:100", "pollall"},
+                                                  {"shutdown:100", "pause:0"},
+                                                  {"shutdown:100", "pause:100"},
+                                                  {"options:1", "shutdown:100", "hold"},
+                                                  {"run:system-probe shutdown:100 pause:0", "pid"}}) {
         SCOPED_TRACE(testing::PrintToString(steps));
         auto start = std::chrono::steady_clock::now();
         ProcessOutcome outcome = runProbe(steps);
@@ -285,7 +287,7 @@ TEST(Shutdown, EndsPollsPausesAndTheWaitForAChild) {
 TEST(RunProgramAndWait, InterpreterProblemsAreIllegalFunctionCalls) {
     const TempFolder folder;
     writeFile(folder.file("plain"), "not a program");
-    for (std::string comspec :
+    for (const std::string& comspec :
          {std::string("/nonexistent/COMMAND.COM"), folder.path(), folder.file("plain"), std::string()}) {
         SCOPED_TRACE(comspec);
         ProcessSetup setup = probeSetup({"run:GLT2.exe"});

@@ -207,10 +207,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, DriverFreshConsole,
 
 TEST(DriverKeys, TextAndNamedKeysArriveInOrderEvenPastAFullRing) {
     // 15 keys and more: the driver waits for room instead of dropping any.
-    ProcessOutcome run = runConsole({"--timeout", timeout, processProgram("TECHO"),
-                                     "keys:a{{Z~ }{Enter}{Tab}{Backspace}{Up}{F1}{F12}{Ctrl-C}"
-                                     "{Ctrl-Break}{Del}{Home}{PgDn}{Esc}",
-                                     "exit"});
+    const std::string keys =
+        "keys:a{{Z~ }{Enter}{Tab}{Backspace}{Up}{F1}{F12}{Ctrl-C}"
+        "{Ctrl-Break}{Del}{Home}{PgDn}{Esc}";
+    ProcessOutcome run = runConsole({"--timeout", timeout, processProgram("TECHO"), keys, "exit"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
               "echo key 61\necho key 7B\necho key 5A\necho key 7E\necho key 20\necho key 7D\n"

@@ -75,13 +75,13 @@ protected:
 
     // A pad as SDL's virtual joystick, a game controller with every button
     // and axis; the handle sets its buttons and axes.
-    SDL_Joystick* attach() {
+    SDL_Joystick* attach(const char* name = "test pad") {
         SDL_VirtualJoystickDesc pad{};
         pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
         pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
         pad.naxes = SDL_CONTROLLER_AXIS_MAX;
         pad.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        pad.name = "test pad";
+        pad.name = name;
         const int index = SDL_JoystickAttachVirtualEx(&pad);
         if (index < 0) return nullptr;
         SDL_Joystick* handle = SDL_JoystickOpen(index);
@@ -281,9 +281,13 @@ TEST_F(WindowGamepadTest, ATapOnOnePadLeavesTheOthersHeldControlRepeating) {
 
 // A pad plugged in while the game runs walks at once; pulled out while a
 // direction is held, the walk stops; another pad plugged in then walks.
+// Each is said, for the window's title.
 TEST_F(WindowGamepadTest, PadsPluggedInAndOutMidGame) {
+    std::vector<std::string> notices;
+    pads_.plugged = [&](const std::string& notice) { notices.push_back(notice); };
     run(200ms);
     SDL_Joystick* first = attach();
+    EXPECT_EQ(notices, std::vector<std::string>{"gamepad connected: test pad"});
     ASSERT_NE(first, nullptr) << SDL_GetError();
     press(first, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
     EXPECT_EQ(keysAfter(1), std::vector<std::string>{"61"});
@@ -296,12 +300,17 @@ TEST_F(WindowGamepadTest, PadsPluggedInAndOutMidGame) {
     EXPECT_EQ(allKeys().size(), before) << "the pad pulled out walks on";
     EXPECT_TRUE(pads_.pads.empty());
 
-    SDL_Joystick* second = attach();
+    // The title shows a name as written, whatever bytes the pad gave.
+    SDL_Joystick* second = attach("Pad\x1b]2;owned\x07 \xff");
     ASSERT_NE(second, nullptr) << SDL_GetError();
     press(second, SDL_CONTROLLER_BUTTON_B);
     const std::vector<std::string> keys = keysAfter(before + 1);
     ASSERT_EQ(keys.size(), before + 1);
     EXPECT_EQ(keys.back(), "1b");
+    detach(second);
+    EXPECT_EQ(notices, (std::vector<std::string>{"gamepad connected: test pad", "gamepad disconnected: test pad",
+                                                 "gamepad connected: Pad\\x1b]2;owned\\x07 \\xff",
+                                                 "gamepad disconnected: Pad\\x1b]2;owned\\x07 \\xff"}));
 }
 
 }  // namespace

@@ -188,7 +188,7 @@ TEST_F(WindowTest, WithKeysByPositionTheKeysWhereWasdSitWalkOnAFrenchKeyboard) {
             const std::string saved = savedScreenshot(folder_.path());
             shown = saved.empty() ? std::nullopt : readRgbPicture(saved);
             if (!saved.empty()) std::filesystem::remove(saved);
-            return shown && shown->rgb == expected->rgb;
+            return shown && showsInBlocks(*shown, *expected, 5, 6);
         },
         30000ms));
     ASSERT_TRUE(closeWindow(windowId_));

@@ -1,5 +1,5 @@
 // What the window shows: the graphics screen in the largest 4:3 rectangle
-// (and as the screenshot saves it), the text screens with their colours and
+// or in whole blocks (and as the screenshot saves it), the text screens with their colours and
 // blink, what changed drawn as a whole redraw draws it, and a window made
 // huge brought back within the screen.
 #include <algorithm>
@@ -29,16 +29,65 @@ TEST_F(WindowTest, GraphicsFillTheLargestFourByThreeRectangleAndPrintScreenSaves
                allBlack(p, {0, 0, 100, 600}) && allBlack(p, {900, 0, 100, 600});
     }));
 
+    // The screenshot as the player sees the screen, at 4:3 whatever the
+    // window: each pixel a block 5 wide and 6 tall, none blended.
     ASSERT_TRUE(pressKeys(windowId_, "Print"));
     std::string saved = savedScreenshot(folder_.path());
     ASSERT_FALSE(saved.empty()) << readFile(errors_);
     auto picture = readRgbPicture(saved);
     ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->width, 1600);
+    ASSERT_EQ(picture->height, 1200);
+    EXPECT_TRUE(showsWholeBlocks(*picture, 0, 0, 5, 6));
+    EXPECT_EQ(readPhys(saved), std::nullopt);
+}
+
+// screenshot = exact: the screen's own 320x200 pixels, and their shape on
+// the 4:3 screen (5 wide to 6 tall) in the file.
+TEST_F(WindowTest, AnExactScreenshotHoldsTheScreensOwnPixelsAndTheirShape) {
+    ASSERT_GT(startWindow({"--screenshot=exact", testProgramPath("window-screen"), "graphics"}), 0);
+    windowId_ = findWindow();
+    ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
+    ASSERT_TRUE(shotShows([](const Picture& p) { return showsBlocks(p, {0, 0, p.width, p.height}); }));
+    ASSERT_TRUE(pressKeys(windowId_, "Print"));
+    const std::string saved = savedScreenshot(folder_.path());
+    ASSERT_FALSE(saved.empty()) << readFile(errors_);
+    auto picture = readRgbPicture(saved);
+    ASSERT_TRUE(picture);
     ASSERT_EQ(picture->width, 320);
     ASSERT_EQ(picture->height, 200);
-    for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 320; ++x)
-            ASSERT_EQ(picture->at(x, y), paletteColour(blocks[y / 100][x / 80])) << x << "," << y;
+    EXPECT_TRUE(showsWholeBlocks(*picture, 0, 0, 1, 1));
+    // Six pixels across for every five down: each one 5 wide and 6 tall.
+    EXPECT_EQ(readPhys(saved), (PixelsPerUnit{6, 5, 0}));
+}
+
+// With --scale=whole each pixel of the screen is the same block of whole
+// pixels, none blended, a black border around the picture.
+TEST_F(WindowTest, WholeBlocksDrawEachPixelAsTheSameBlockInABlackBorder) {
+    ASSERT_GT(startWindow({"--scale=whole", testProgramPath("window-screen"), "graphics"}), 0);
+    windowId_ = findWindow();
+    ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
+    struct Case {
+        int width, height;  // the window's
+        int x, y;           // where the picture starts
+        int blockWidth, blockHeight;
+    };
+    const Case cases[] = {
+        {960, 720, 0, 60, 3, 3},
+        {1000, 601, 20, 0, 3, 3},
+        {1280, 1000, 0, 0, 4, 5},
+        {1279, 1000, 159, 100, 3, 4},
+    };
+    // All of it on the screen, where a screenshot sees it.
+    ASSERT_TRUE(commandOutput({"xdotool", "windowmove", "--sync", windowId_, "0", "0"}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        ASSERT_TRUE(commandOutput(
+            {"xdotool", "windowsize", "--sync", windowId_, std::to_string(c.width), std::to_string(c.height)}));
+        EXPECT_TRUE(shotShows([&](const Picture& p) {
+            return p.width == c.width && p.height == c.height &&
+                   showsWholeBlocks(p, c.x, c.y, c.blockWidth, c.blockHeight);
+        }));
     }
 }
 

@@ -1,7 +1,7 @@
 // The window's scaling of the console's screen into its picture, on known
 // patterns: crisp pixels of even size with a blend only where two of them
-// meet, the 4:3 rectangle, and a redraw of what changed that leaves exactly
-// the picture a whole redraw gives.
+// meet, the 4:3 rectangle, a redraw of what changed that leaves exactly
+// the picture a whole redraw gives, and whole blocks that are never blended.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,8 @@
 void PrintTo(const Area& area, std::ostream* out) {
     *out << area.width << "x" << area.height << "+" << area.x << "+" << area.y;
 }
+
+void PrintTo(const Block& block, std::ostream* out) { *out << block.width << "x" << block.height; }
 
 namespace {
 
@@ -223,6 +225,62 @@ TEST(Scale, ThePictureIsTheLargestCentredFourByThreeRectangle) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
         EXPECT_EQ(fourByThree(c.width, c.height), c.picture);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Whole blocks: the largest block whose sides are the whole numbers nearest
+// the 4:3 shape, each pixel of the screen that block and nothing blended.
+TEST(Scale, WholeBlocksAreTheLargestNearFourByThreeThatFit) {
+    struct Case {
+        FrameSize frame;
+        int width, height;
+        Block block;
+    };
+    const Case cases[] = {
+        {{320, 200}, 960, 720, {3, 3}},                                     // 3.6 rows a pixel would be 4: too tall
+        {{320, 200}, 1000, 601, {3, 3}},                                    // one row to spare
+        {{320, 200}, 959, 720, {2, 3}},                                     // one column short of 3 across
+        {{320, 200}, 1280, 1024, {4, 5}},                                   // a full screen
+        {{320, 200}, 1280, 960, {3, 4}},                                    // 4x4 would be 16:10
+        {{320, 200}, 1600, 1200, {5, 6}},                                   // 4:3 exactly
+        {{320, 200}, 3840, 2160, {8, 10}},                                  // 9x10 and 10x10 are too wide
+        {{320, 200}, 1920, 1440, {6, 7}},                                   // 960x720 at scale 2
+        {{320, 200}, 320, 240, {1, 1}},    {{320, 200}, 319, 240, {0, 0}},  // not even one pixel a pixel
+        {{640, 400}, 960, 720, {1, 1}},    {{640, 400}, 3840, 2160, {4, 5}},
+        {{320, 400}, 960, 720, {2, 1}},  // 40 columns: twice as wide as tall
+        {{320, 400}, 1600, 1200, {5, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frame.width << "x" << c.frame.height << " in " << c.width << "x"
+                                        << c.height);
+        EXPECT_EQ(wholeBlock(c.frame, c.width, c.height), c.block);
+    }
+    // The smallest block that gives each screen 4:3 exactly: a screenshot's.
+    EXPECT_EQ(fourByThreeBlock({320, 200}), (Block{5, 6}));
+    EXPECT_EQ(fourByThreeBlock({320, 400}), (Block{5, 3}));
+    EXPECT_EQ(fourByThreeBlock({640, 400}), (Block{5, 6}));
+}
+
+TEST(Scale, ABlockScalerDrawsEachScreenPixelAsItsBlock) {
+    // Every pixel of the screen a colour of its own.
+    std::vector<std::uint32_t> screen(320 * 200);
+    for (std::size_t i = 0; i < screen.size(); ++i) screen[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0xFFFFFFu;
+    for (const Block block : {Block{3, 3}, Block{5, 6}, Block{8, 10}}) {
+        SCOPED_TRACE(testing::Message() << block.width << "x" << block.height);
+        Scaler scaler;
+        blockScaler(scaler, {320, 200}, block);
+        ASSERT_EQ(scaler.width, 320 * block.width);
+        ASSERT_EQ(scaler.height, 200 * block.height);
+        const auto picture = drawAll(scaler, screen);
+        for (int y = 0; y < scaler.height; ++y)
+            for (int x = 0; x < scaler.width; ++x)
+                ASSERT_EQ(picture[static_cast<std::size_t>(y * scaler.width + x)],
+                          screen[static_cast<std::size_t>(y / block.height * 320 + x / block.width)])
+                    << x << "," << y;
     }
 }
 

@@ -79,6 +79,58 @@ TEST_F(WindowTest, PrintScreenSavesInThePlayersPicturesFolderAndTheTitleSaysWher
     }
 }
 
+// The screenshots a folder holds.
+std::vector<std::string> screenshotsIn(const std::string& folder) {
+    std::vector<std::string> shots;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("glimmerthief-") && name.ends_with(".png")) shots.push_back(entry.path().string());
+    }
+    return shots;
+}
+
+// A house's board in the screenshot: each of its pixels, as the console
+// holds them (glt-console saves them as they are), a block 5 wide and 6
+// tall. Ctrl and Shift with Print Screen save one too, for the desktops
+// that keep Print Screen for themselves.
+TEST_F(WindowTest, AScreenshotShowsEachPixelOfTheBoardAsABlockOfFiveBySix) {
+    const std::string board = folder_.file("board.png");
+    ProcessSetup console;
+    console.arguments = {
+        programPath("glt-console"), "--graphics", programPath("GLT2"), "idle", "png:" + board, "close"};
+    console.environment = outsideAnyConsole({"GLT_DISPLAY"});
+    const ProcessOutcome saved = runProcess(console);
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    const auto pixels = readRgbPicture(board);
+    ASSERT_TRUE(pixels && pixels->width == 320 && pixels->height == 200);
+
+    const std::string pictures = folder_.file("pictures");
+    std::filesystem::create_directories(pictures);
+    ASSERT_GT(startWindow({programPath("GLT2")}, {"XDG_PICTURES_DIR=" + pictures}), 0);
+    windowId_ = findWindow();
+    ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
+    // The board is drawn once the robber shows.
+    ASSERT_TRUE(shotShows([](const Picture& p) { return boxOf(p, paletteColour(2)).has_value(); }));
+    std::size_t shots = 0;
+    for (const char* key : {"Print", "ctrl+Print", "shift+Print"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(pressKeys(windowId_, key));
+        ASSERT_TRUE(waitUntil([&] { return screenshotsIn(pictures).size() == shots + 1; }, 20000ms))
+            << readFile(errors_);
+        ++shots;
+    }
+    for (const std::string& shot : screenshotsIn(pictures)) {
+        SCOPED_TRACE(shot);
+        // Named on standard error once it is written whole.
+        ASSERT_TRUE(waitUntil([&] { return readFile(errors_).find(shot + "\n") != std::string::npos; }, 20000ms));
+        const auto picture = readRgbPicture(shot);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->width, 1600);
+        EXPECT_EQ(picture->height, 1200);
+        EXPECT_TRUE(showsInBlocks(*picture, *pixels, 5, 6));
+    }
+}
+
 // A folder settings file that is no file: a FIFO nobody writes to, or a link
 // to a device without end. Print Screen neither waits on it nor reads it
 // without end: one line says it was passed over, the shot goes to the next

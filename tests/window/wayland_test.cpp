@@ -19,28 +19,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct Box {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1, y1 past the last pixel
-    int width() const { return x1 - x0; }
-    int height() const { return y1 - y0; }
-};
-
-// The smallest box holding every pixel of exactly that colour; nullopt for none.
-std::optional<Box> boxOf(const Picture& picture, Rgb colour) {
-    std::optional<Box> box;
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-            if (!(picture.at(x, y) == colour)) continue;
-            if (!box) box = Box{x, y, x + 1, y + 1};
-            box->x0 = std::min(box->x0, x);
-            box->y0 = std::min(box->y0, y);
-            box->x1 = std::max(box->x1, x + 1);
-            box->y1 = std::max(box->y1, y + 1);
-        }
-    }
-    return box;
-}
-
 // Where "window-screen graphics" shows its picture: from the top-left block
 // (blue) across the top row to the bottom-left block (green). Across, the
 // top row must show its four colours with no pixel blended between them:
@@ -222,6 +200,39 @@ TEST_P(WestonTest, ThePictureFillsTheWindowSharpAndFullScreenTheOutput) {
     EXPECT_EQ(readFile(errors_).find("glt-window:"), std::string::npos);
 }
 
+// Whether the blocks of "window-screen graphics" (80x100 screen pixels
+// each) show as exactly one box of their colour, every screen pixel a block
+// of blockWidth x blockHeight device pixels, none blended. Not the white and
+// the grey ones, whose colours the title bar and the desktop's panel show
+// too, nor the top left one, which the pointer covers in full screen.
+bool showsWholeBlocks(const Picture& picture, int blockWidth, int blockHeight) {
+    for (int index : {4, 14, 2, 9, 12}) {
+        const auto box = boxOf(picture, paletteColour(index));
+        if (!box || box->width() != 80 * blockWidth || box->height() != 100 * blockHeight) return false;
+        for (int y = box->y0; y < box->y1; ++y)
+            for (int x = box->x0; x < box->x1; ++x)
+                if (!(picture.at(x, y) == paletteColour(index))) return false;
+    }
+    return true;
+}
+
+// With --scale=whole, every screen pixel the same block of whole device
+// pixels in the window and in full screen, at every scale: 960x720 is 3x3 at
+// scale 1 and 6x7 in its 1920x1440 pixels at scale 2; the full 1280x1024
+// output is 4x5, and 8x10 in its 2560x2048 pixels.
+TEST_P(WestonTest, WholeBlocksAtEveryScaleAndInFullScreen) {
+    startWindow({"--scale=whole", testProgramPath("window-screen"), "graphics"}, {"WAYLAND_DEBUG=client"});
+    const int s = scale();
+    const int windowed[2][2] = {{3, 3}, {6, 7}};
+    const int full[2][2] = {{4, 5}, {8, 10}};
+    EXPECT_TRUE(shows([&](const Picture& p) { return showsWholeBlocks(p, windowed[s - 1][0], windowed[s - 1][1]); }))
+        << readFile(errors_).substr(0, 2000);
+    ASSERT_TRUE(askFor("full")) << readFile(trace_);
+    EXPECT_TRUE(shows([&](const Picture& p) { return showsWholeBlocks(p, full[s - 1][0], full[s - 1][1]); }));
+    window_->signal(SIGTERM);
+    EXPECT_EQ(window_->wait(5000ms), 0);
+}
+
 // The title bar (libdecor's, drawn beside the window's own surface and shown
 // as the window presents) follows the focus: another client opened takes it
 // and the title bar turns to its inactive colour; that client closed, the
@@ -280,7 +291,8 @@ TEST(WindowOnWestonHouse, KeysWalkAndTheFloorAtScaleTwoIsTwiceItsSizeAtScaleOne)
         TempFolder folder;
         const std::string trace = folder.file("trace");
         EnvironmentChanges environment = weston.environment();
-        environment.insert(environment.end(), {"SDL_VIDEODRIVER", "WAYLAND_DEBUG=client", "GLT_WINDOW_TRACE=" + trace});
+        environment.insert(environment.end(), {"SDL_VIDEODRIVER", "WAYLAND_DEBUG=client", "HOME=" + folder.path(),
+                                               "GLT_WINDOW_TRACE=" + trace});
         ProcessSetup setup = windowSetup({programPath("glt-window"), programPath("GLT2")}, environment);
         setup.errorFile = folder.file("err");
         Process window = startProcess(setup);
@@ -423,7 +435,8 @@ TEST(WindowBackend, WaylandWhereItsCompositorDecoratesTheWindowElseX11AndSdlVide
     const std::string wayland = "WAYLAND_DISPLAY=" + weston.socket();
     struct Case {
         EnvironmentChanges environment;
-        std::string said;  // how the trace's line starts
+        std::string said;      // how the trace's line starts
+        bool advised = false;  // whether one line says how to get a title bar
     };
     const std::vector<Case> cases = {
         {{x11, "WAYLAND_DISPLAY"}, "video x11: only DISPLAY is set"},
@@ -437,7 +450,9 @@ TEST(WindowBackend, WaylandWhereItsCompositorDecoratesTheWindowElseX11AndSdlVide
          "video x11: no Wayland compositor answers at WAYLAND_DISPLAY=no-such-compositor"},
         {{x11, wayland, "SDL_VIDEODRIVER=x11"}, "video x11: SDL_VIDEODRIVER=x11 is set"},
         {{x11, wayland, "LIBDECOR_PLUGIN_DIR=" + noPlugins, "SDL_VIDEODRIVER=wayland"},
-         "video wayland: SDL_VIDEODRIVER=wayland is set"},
+         "video wayland: SDL_VIDEODRIVER=wayland is set",
+         true},
+        {{"DISPLAY", wayland, "LIBDECOR_PLUGIN_DIR=" + noPlugins}, "video wayland: only WAYLAND_DISPLAY is set", true},
     };
     for (const Case& c : cases) {
         std::string what;
@@ -445,7 +460,7 @@ TEST(WindowBackend, WaylandWhereItsCompositorDecoratesTheWindowElseX11AndSdlVide
         SCOPED_TRACE(what);
         const std::string trace = folder.file("trace");
         EnvironmentChanges environment = {"XDG_RUNTIME_DIR=" + weston.runtimeFolder(), "SDL_VIDEODRIVER",
-                                          "LIBDECOR_PLUGIN_DIR", "GLT_WINDOW_TRACE=" + trace};
+                                          "LIBDECOR_PLUGIN_DIR", "GLT_WINDOW_TRACE=" + trace, "HOME=" + folder.path()};
         environment.insert(environment.end(), c.environment.begin(), c.environment.end());
         ProcessSetup setup =
             windowSetup({programPath("glt-window"), testProgramPath("window-screen"), "graphics"}, environment);
@@ -463,8 +478,14 @@ TEST(WindowBackend, WaylandWhereItsCompositorDecoratesTheWindowElseX11AndSdlVide
         EXPECT_TRUE(said.starts_with(c.said)) << said;
         window.signal(SIGTERM);
         EXPECT_EQ(window.wait(5000ms), 0);
-        // A normal start says nothing about it.
-        EXPECT_EQ(readFile(folder.file("err")).find("video"), std::string::npos);
+        // A normal start says nothing about it; one without a title bar, how to get one.
+        const std::string errors = readFile(folder.file("err"));
+        EXPECT_EQ(errors.find("video"), std::string::npos);
+        const std::string advice =
+            "glt-window: the window has no title bar or buttons here: install libdecor's plugin (the package "
+            "libdecor-0-plugin-1-cairo), or set DISPLAY too and it opens on X11\n";
+        EXPECT_EQ(errors.find(advice) != std::string::npos, c.advised) << errors;
+        EXPECT_LE(std::count(errors.begin(), errors.end(), '\n'), c.advised ? 2 : 0) << errors;
     }
 }
 

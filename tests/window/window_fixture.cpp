@@ -26,6 +26,33 @@ int countColour(const Picture& picture, Area area, Rgb colour) {
     return count;
 }
 
+bool showsWholeBlocks(const Picture& picture, int x, int y, int blockWidth, int blockHeight) {
+    int coloured = 0;
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            const Area expected{x + column * 80 * blockWidth, y + row * 100 * blockHeight, 80 * blockWidth,
+                                100 * blockHeight};
+            const Rgb colour = paletteColour(blocks[row][column]);
+            const auto box = boxOf(picture, colour);
+            if (!box || box->x0 != expected.x || box->y0 != expected.y || box->width() != expected.width ||
+                box->height() != expected.height ||
+                countColour(picture, expected, colour) != expected.width * expected.height)
+                return false;
+            coloured += expected.width * expected.height;
+        }
+    }
+    return countColour(picture, {0, 0, picture.width, picture.height}, {0, 0, 0}) ==
+           picture.width * picture.height - coloured;
+}
+
+bool showsInBlocks(const Picture& picture, const Picture& screen, int blockWidth, int blockHeight) {
+    if (picture.width != screen.width * blockWidth || picture.height != screen.height * blockHeight) return false;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (!(picture.at(x, y) == screen.at(x / blockWidth, y / blockHeight))) return false;
+    return true;
+}
+
 bool allBlack(const Picture& picture, Area area) {
     return countColour(picture, area, {0, 0, 0}) == area.width * area.height;
 }
@@ -45,15 +72,29 @@ std::vector<std::string> keyLines(const std::string& output) {
     return keys;
 }
 
-std::optional<std::pair<int, int>> windowSize(const std::string& window) {
+namespace {
+
+// Two numbers of what xdotool says of the window's geometry, by their label
+// ("Geometry: %dx%d").
+std::optional<std::pair<int, int>> geometryPair(const std::string& window, const char* label, const char* format) {
     auto geometry = commandOutput({"xdotool", "getwindowgeometry", window});
     if (!geometry) return std::nullopt;
-    auto at = geometry->find("Geometry: ");
-    int width = 0;
-    int height = 0;
-    if (at == std::string::npos || std::sscanf(geometry->c_str() + at, "Geometry: %dx%d", &width, &height) != 2)
+    auto at = geometry->find(label);
+    int first = 0;
+    int second = 0;
+    if (at == std::string::npos || std::sscanf(geometry->c_str() + at, format, &first, &second) != 2)
         return std::nullopt;
-    return std::pair{width, height};
+    return std::pair{first, second};
+}
+
+}  // namespace
+
+std::optional<std::pair<int, int>> windowSize(const std::string& window) {
+    return geometryPair(window, "Geometry: ", "Geometry: %dx%d");
+}
+
+std::optional<std::pair<int, int>> windowPosition(const std::string& window) {
+    return geometryPair(window, "Position: ", "Position: %d,%d");
 }
 
 void WindowTest::SetUpTestSuite() {

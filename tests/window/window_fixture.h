@@ -31,6 +31,13 @@ inline constexpr Blocks blocks = {{{1, 4, 14, 15}, {2, 9, 12, 7}}};
 // picture being stretched over the area.
 bool showsBlocks(const Picture& picture, Area area, const Blocks& colours = blocks);
 int countColour(const Picture& picture, Area area, Rgb colour);
+// Whether each block of "window-screen graphics" is drawn as exactly its
+// box, every screen pixel of it a block of blockWidth x blockHeight, the
+// picture's corner at (x, y), and all else black.
+bool showsWholeBlocks(const Picture& picture, int x, int y, int blockWidth, int blockHeight);
+// Whether the picture is the screen's pixels, each a block of blockWidth x
+// blockHeight, and nothing more.
+bool showsInBlocks(const Picture& picture, const Picture& screen, int blockWidth, int blockHeight);
 bool allBlack(const Picture& picture, Area area);
 
 // Letters to type as xdotool names the keys: "aw" as "a w".
@@ -39,8 +46,9 @@ std::string keyNames(std::string_view letters);
 // The key texts a test program reported, without its other lines.
 std::vector<std::string> keyLines(const std::string& output);
 
-// The window's size as the X server has it.
+// The window's size, and its place on the screen, as the X server has them.
 std::optional<std::pair<int, int>> windowSize(const std::string& window);
+std::optional<std::pair<int, int>> windowPosition(const std::string& window);
 
 class WindowTest : public ::testing::Test {
 protected:

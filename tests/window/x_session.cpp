@@ -2,11 +2,28 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "support/default_palette.h"
+
+std::optional<Box> boxOf(const Picture& picture, Rgb colour) {
+    std::optional<Box> box;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            if (!(picture.at(x, y) == colour)) continue;
+            if (!box) box = Box{x, y, x + 1, y + 1};
+            box->x0 = std::min(box->x0, x);
+            box->y0 = std::min(box->y0, y);
+            box->x1 = std::max(box->x1, x + 1);
+            box->y1 = std::max(box->y1, y + 1);
+        }
+    }
+    return box;
+}
 
 Rgb paletteColour(int index) {
     for (const PaletteEntry& entry : defaultPaletteEntries) {
@@ -33,6 +50,34 @@ std::optional<Picture> readRgbPicture(const std::string& path) {
     return picture;
 }
 
+namespace {
+
+// Reads the chunks before the pixels; false when libpng refuses the file.
+bool readPhysInto(std::FILE* file, png_structp png, png_infop info, std::optional<PixelsPerUnit>& found) {
+    if (setjmp(png_jmpbuf(png)) != 0) return false;
+    png_init_io(png, file);
+    png_read_info(png, info);
+    png_uint_32 x = 0;
+    png_uint_32 y = 0;
+    int unit = 0;
+    if (png_get_pHYs(png, info, &x, &y, &unit) != 0) found = PixelsPerUnit{x, y, unit};
+    return true;
+}
+
+}  // namespace
+
+std::optional<PixelsPerUnit> readPhys(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return std::nullopt;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    std::optional<PixelsPerUnit> found;
+    if (info == nullptr || !readPhysInto(file, png, info, found)) found.reset();
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return found;
+}
+
 std::string missingTools() {
     std::string missing;
     for (const char* tool : {"Xvfb", "xdotool", "import", "xprop", "setxkbmap"}) {
@@ -44,7 +89,8 @@ std::string missingTools() {
 ProcessSetup windowSetup(std::vector<std::string> arguments, const EnvironmentChanges& changes) {
     ProcessSetup setup;
     setup.arguments = std::move(arguments);
-    setup.environment = outsideAnyConsole({"GLT_DISPLAY", "WAYLAND_DISPLAY"});
+    // The window keeps its state under $HOME, which each test makes its own.
+    setup.environment = outsideAnyConsole({"GLT_DISPLAY", "WAYLAND_DISPLAY", "XDG_STATE_HOME"});
     setup.environment.insert(setup.environment.end(), changes.begin(), changes.end());
     return setup;
 }

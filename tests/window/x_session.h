@@ -28,16 +28,34 @@ struct Picture {
     }
 };
 
+struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1, y1 past the last pixel
+    int width() const { return x1 - x0; }
+    int height() const { return y1 - y0; }
+};
+
+// The smallest box holding every pixel of exactly that colour; nullopt for none.
+std::optional<Box> boxOf(const Picture& picture, Rgb colour);
+
 // Entry i of the default palette as the window shows it.
 Rgb paletteColour(int index);
 // Any PNG (a screenshot, the icon) as the colours it shows.
 std::optional<Picture> readRgbPicture(const std::string& path);
 
+// A PNG's pHYs chunk: pixels per unit across and down, and the unit (0 for
+// none, the aspect alone); nullopt when the file has none or is no PNG.
+struct PixelsPerUnit {
+    std::uint32_t x, y;
+    int unit;
+    friend bool operator==(const PixelsPerUnit&, const PixelsPerUnit&) = default;
+};
+std::optional<PixelsPerUnit> readPhys(const std::string& path);
+
 // The tools the tests need; empty when all are there, else what is missing.
 std::string missingTools();
 
 // A program run in the X server: the test's environment outside any console,
-// without GLT_DISPLAY and WAYLAND_DISPLAY, then the given changes.
+// without GLT_DISPLAY, WAYLAND_DISPLAY and XDG_STATE_HOME, then the given changes.
 ProcessSetup windowSetup(std::vector<std::string> arguments, const EnvironmentChanges& changes = {});
 
 // Runs a tool (found on PATH); its standard output, or nullopt when it failed

@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <optional>
 #include <string>
@@ -369,7 +370,7 @@ StartStatus startProgram(Session& session, const Options& options, int input) {
 StartStatus start(Session& session, const Options& options) {
     const Result<int> input = openInput(options);
     if (!input) return StartFailure{StartTrouble::Input, input.error()};
-    const StartStatus started = startProgram(session, options, *input);
+    StartStatus started = startProgram(session, options, *input);
     close(*input);
     return started;
 }
@@ -413,9 +414,7 @@ int exitStatus(const Session& session, Outcome outcome, const Options& options) 
     return *session.program->status();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int drive(Session& session, int argc, char** argv) {
     if (argc == 2 && std::string_view(argv[1]) == "--help") return printStandardText("glt-console", usage() + "\n");
     if (argc == 2 && std::string_view(argv[1]) == "--version")
         return printStandardText("glt-console", "glt-console " GLT_VERSION "\n");
@@ -424,17 +423,26 @@ int main(int argc, char** argv) {
     occupyClosedStandardDescriptors();
     signal(SIGPIPE, SIG_IGN);
 
-    Session session;
     session.deadline = Clock::now() + options->timeout;
+    const StartStatus started = start(session, *options);
+    if (!started) return failedToStart(session, started.failure());
+    const Outcome outcome = runSteps(session, options->steps);
+    finish(session);
+    return exitStatus(session, outcome, *options);
+}
+
+}  // namespace
+
+// Whatever ends the driver early, the programs it started end with it.
+int main(int argc, char** argv) {
+    Session session;
     try {
-        const StartStatus started = start(session, *options);
-        if (!started) return failedToStart(session, started.failure());
-        const Outcome outcome = runSteps(session, options->steps);
-        finish(session);
-        return exitStatus(session, outcome, *options);
+        return drive(session, argc, argv);
     } catch (const std::bad_alloc&) {
         sayShown("glt-console", "out of memory; every program was ended");
-        finish(session);
-        return 1;
+    } catch (const std::exception& fault) {
+        sayShown("glt-console", std::string(fault.what()) + "; every program was ended");
     }
+    finish(session);
+    return 1;
 }

@@ -68,7 +68,7 @@ Status placeIsFree(const std::string& path) {
 // writing one target at once never share a file. The target is looked at
 // before anything is written and again just before the rename.
 Status replaceFile(const std::string& path, std::string_view contents) {
-    if (const Status free = placeIsFree(path); !free) return free;
+    if (Status free = placeIsFree(path); !free) return free;
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -204,10 +204,10 @@ Status writeScreenPng(const ConsoleMemory& screen, const std::string& path) {
             for (std::size_t c = 0; c < 3; ++c) palette[i][c] = scaleIntensity(screen.palette[i][c]);
         }
         return replaceWithPng(
-            path, PngPicture{screenWidth, screenHeight, PngPixels::Indexed, screen.framebuffer, palette, false});
+            path, PngPicture{screenWidth, screenHeight, PngPixels::Indexed, screen.framebuffer, palette, false, {}});
     }
     const FrameSize size = frameSize(mode);
     std::vector<std::uint32_t> frame(static_cast<std::size_t>(size.width) * size.height);
     renderFrame(screen, true, frame);
-    return replaceWithPng(path, PngPicture{size.width, size.height, PngPixels::Rgb, rgbBytesOf(frame), {}, false});
+    return replaceWithPng(path, PngPicture{size.width, size.height, PngPixels::Rgb, rgbBytesOf(frame), {}, false, {}});
 }

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string_view>
 #include <utility>
+
+#include "platform/shown_text.h"
 
 namespace {
 
@@ -63,6 +66,12 @@ void followStick(Gamepad& pad, KeyFeed& keys, Clock::time_point now) {
     if (points) hold(pad, keys, *points, now);
 }
 
+void tell(const Gamepads& gamepads, std::string_view what, SDL_GameController* controller) {
+    if (!gamepads.plugged) return;
+    const char* name = SDL_GameControllerName(controller);
+    gamepads.plugged(std::string(what) + shownText(name != nullptr ? name : "without a name"));
+}
+
 void open(Gamepads& gamepads, int deviceIndex) {
     if (padOf(gamepads, SDL_JoystickGetDeviceInstanceID(deviceIndex)) != nullptr) return;
     SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
@@ -71,6 +80,7 @@ void open(Gamepads& gamepads, int deviceIndex) {
     pad.controller = controller;
     pad.id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
     gamepads.pads.push_back(pad);
+    tell(gamepads, "gamepad connected: ", controller);
 }
 
 void close(Gamepads& gamepads, KeyFeed& keys, SDL_JoystickID id) {
@@ -80,6 +90,7 @@ void close(Gamepads& gamepads, KeyFeed& keys, SDL_JoystickID id) {
     for (std::size_t control = 0; control < pad->holding.size(); ++control) {
         if (pad->holding[control] > 0) keys.controlReleased(static_cast<PadControl>(control), pad->id);
     }
+    tell(gamepads, "gamepad disconnected: ", pad->controller);
     SDL_GameControllerClose(pad->controller);
     gamepads.pads.erase(gamepads.pads.begin() + (pad - gamepads.pads.data()));
 }

@@ -18,9 +18,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/console_owner.h"
@@ -34,12 +36,14 @@
 #include "window/screenshot.h"
 #include "window/trace.h"
 
+#include "answer.h"
 #include "endings.h"
 #include "keys.h"
 #include "video_choice.h"
 #include "view.h"
 #include "wake.h"
 #include "wayland.h"
+#include "window_place.h"
 #include "x11_errors.h"
 
 namespace {
@@ -51,6 +55,9 @@ using namespace std::chrono_literals;
 constexpr auto blinkHalfPeriod = 200ms;
 // How long the chain has to end by itself once asked to.
 constexpr auto shutdownGrace = 1s;
+// How long, at most, the window waits for the game's answer to a key
+// itself; a busy machine's game answers within it.
+constexpr auto answerAwaitedFor = 10ms;
 // How long the title says where a screenshot went, and in how many
 // characters at most: a long path keeps its start and its file name.
 constexpr auto noticeFor = 4s;
@@ -70,7 +77,9 @@ struct Request {
 // Everything the window holds while its program runs, opened in this order.
 struct Session {
     std::string program;  // as the command line names it
+    HostOptions options;
     View view;
+    WindowMemory memory;  // its size and place, kept between runs
     Trace trace;
     std::optional<HostConsole> ownConsole;
     ConsoleMemory* console = nullptr;  // its memory
@@ -81,6 +90,7 @@ struct Session {
     Endings endings;
     bool quit = false;
     bool ended = false;
+    bool keyTyped = false;  // since the window last awaited an answer
     // A notice shown in the title until then; none when it is the epoch.
     std::string notice;
     Clock::time_point noticeUntil{};
@@ -171,14 +181,20 @@ StartStatus openDisplay(Session& session, const Request& request) {
     for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL})
         SDL_EventState(type, SDL_IGNORE);
     session.title = windowTitleFor("");
-    if (const auto opened = openView(session.view, session.title.c_str(), request.fullScreen); !opened) {
+    session.memory = recallWindow();
+    const bool fullScreen = request.fullScreen || (session.memory.opening && session.memory.opening->fullScreen);
+    if (const auto opened = openView(session.view, session.title.c_str(), session.memory.opening, fullScreen);
+        !opened) {
         const bool noDisplay = opened.failure().cause == ViewTrouble::NoDisplay;
         return StartFailure{noDisplay ? StartTrouble::NoDisplay : StartTrouble::CannotDraw, opened.error()};
     }
+    noteWindowPlace(session.memory, session.view.window);
     auto trace = openTrace();
     if (!trace) return startFailure("cannot write the trace " + trace.error());
     session.trace = *trace;
     traceVideo(session.trace, SDL_GetCurrentVideoDriver(), video.why);
+    if (const std::string advice = titleBarAdvice(); !advice.empty())
+        std::fprintf(stderr, "glt-window: %s\n", advice.c_str());
     return Done{};
 }
 
@@ -206,8 +222,10 @@ StartStatus startGame(Session& session, const Request& request) {
     session.ownConsole.emplace(std::move(*console));
     ConsoleMemory& memory = session.ownConsole->memory();
     session.console = &memory;
-    session.keys = KeyFeed(memory, request.options.keysByPosition,
-                           [&trace = session.trace](std::uint32_t changes) { traceKey(trace, changes); });
+    session.keys = KeyFeed(memory, request.options.keysByPosition, [&session](std::uint32_t changes) {
+        traceKey(session.trace, changes);
+        session.keyTyped = true;
+    });
     setPlayerOptions(memory, request.options.player);
 
     ProgramLaunch launch;
@@ -247,6 +265,8 @@ StartStatus playAgain(Session& session, const Request& request) {
 
 StartStatus start(Session& session, const Request& request) {
     session.program = request.program.front();
+    session.options = request.options;
+    session.view.wholeBlocks = request.options.wholeBlocks;
     if (StartStatus prepared = prepareProcess(); !prepared) return prepared;
     if (StartStatus opened = openDisplay(session, request); !opened) return opened;
     return startProgram(session, request);
@@ -292,7 +312,7 @@ void showNotice(Session& session, const std::string& text) {
 }
 
 void takeScreenshot(Session& session, bool blinkOn) {
-    const Screenshot shot = saveScreenshot(*session.console, blinkOn);
+    const Screenshot shot = saveScreenshot(*session.console, blinkOn, session.options.exactScreenshots);
     if (!shot.folderProblem.empty()) sayShown("glt-window", shot.folderProblem);
     const std::string notice = shot.file ? "screenshot saved to " + *shot.file : "no screenshot: " + shot.file.error();
     showNotice(session, shortenedText(notice, noticeLongest));
@@ -350,6 +370,7 @@ void handleEvent(Session& session, const SDL_Event& event, bool blinkOn) {
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) keepWithinLimit(session.view);
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) traceWindow(session.trace, "focus");
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) traceWindow(session.trace, "unfocus");
+            noteWindowPlace(session.memory, session.view.window);
             if (asksForARedraw(event.window.event)) redrawShown(session.view);
             break;
         case SDL_RENDER_TARGETS_RESET:
@@ -441,7 +462,10 @@ std::optional<int> followTheEnd(Session& session, const Request& request) {
     if (!session.endings.gameEnd) return std::nullopt;
     switch (endScreenChoice(session.endings, *session.console)) {
         case EndChoice::Wait: return std::nullopt;
-        case EndChoice::Close: closeView(session.view); return session.endings.status;
+        case EndChoice::Close:
+            keepWindowPlace(session.memory, session.view.window);
+            closeView(session.view);
+            return session.endings.status;
         case EndChoice::PlayAgain: break;
     }
     if (const StartStatus again = playAgain(session, request); !again) return sayWhyNotStarted(again.failure());
@@ -453,19 +477,27 @@ std::optional<int> followTheEnd(Session& session, const Request& request) {
 // the window ends after its program (followTheEnd).
 int run(Session& session, const Request& request) {
     Shown shown{Clock::now()};
+    session.gamepads.plugged = [&session](const std::string& notice) {
+        showNotice(session, shortenedText(notice, noticeLongest));
+    };
     for (;;) {
         if (session.quit || stopSignal != 0) {
+            keepWindowPlace(session.memory, session.view.window);
             closeView(session.view);
             endTheChain(session);
             return session.endings.gameEnd ? session.endings.status : 0;
         }
-        if (const std::optional<int> status = followTheEnd(session, request)) return *status;
+        if (const std::optional<int> status = followTheEnd(session, request)) {
+            keepWindowPlace(session.memory, session.view.window);
+            return *status;
+        }
         followEndings(session.endings, *session.console, Clock::now());
         showOverlay(session.view, overlayNow(session.endings));
         const bool blinkOn = drawWhatChanged(session, shown);
         // After the draw: a title that tells an ending comes with the picture that does.
         updateTitle(session, Clock::now());
         handleEvents(session, shown, blinkOn);
+        if (std::exchange(session.keyTyped, false)) awaitAnswer(*session.console, Clock::now() + answerAwaitedFor);
         if (const std::string trouble = displayTrouble(); !trouble.empty()) endAfterDisplayTrouble(session, trouble);
         // A compositor that went away also sends SDL's quit: it is no close by the player.
         if (const std::string trouble = waylandTrouble(); !trouble.empty()) endAfterDisplayTrouble(session, trouble);
@@ -503,6 +535,9 @@ int main(int argc, char** argv) {
     } catch (const std::bad_alloc&) {
         // A small address space (ulimit -v) that SDL and the display's libraries leave no room in.
         sayShown("glt-window", "out of memory; every program of the game is ended");
+        if (session.child) endTheChain(session);
+    } catch (const std::exception& fault) {
+        sayShown("glt-window", std::string(fault.what()) + "; every program of the game is ended");
         if (session.child) endTheChain(session);
     }
     end(session);

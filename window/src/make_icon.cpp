@@ -27,7 +27,7 @@ Status writeSvg(int fd) {
 Status writeIcon(int fd, bool svg, int size) {
     if (svg) return writeSvg(fd);
     const auto pixels = robberIcon(size);
-    return writePng(fd, PngPicture{size, size, PngPixels::Rgba, pixels, {}, true});
+    return writePng(fd, PngPicture{size, size, PngPixels::Rgba, pixels, {}, true, {}});
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "window/scale.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <numeric>
 
 namespace {
 
@@ -46,6 +48,40 @@ Area fourByThree(int width, int height) {
     return {(width - w) / 2, (height - h) / 2, w, h};
 }
 
+Block wholeBlock(FrameSize frame, int width, int height) {
+    // The 4:3 shape asks for 4 * frame.height * w == 3 * frame.width * h of a
+    // block w x h. Its height is the nearest whole number to what its width
+    // asks when |4Hh - 3Ww| <= 2H; its width the nearest to what its height
+    // asks when |3Ww - 4Hh| <= 1.5W.
+    const std::int64_t tall = 4 * static_cast<std::int64_t>(frame.height);
+    const std::int64_t wide = 3 * static_cast<std::int64_t>(frame.width);
+    Block best;
+    std::int64_t bestArea = 0;
+    std::int64_t bestMiss = 0;
+    if (frame.width <= 0 || frame.height <= 0) return best;
+    for (int w = 1; w <= width / frame.width; ++w) {
+        for (int h = 1; h <= height / frame.height; ++h) {
+            const std::int64_t miss = std::abs(tall * h - wide * w);
+            if (miss > 2 * static_cast<std::int64_t>(frame.height) && 2 * miss > wide) continue;
+            const std::int64_t area = static_cast<std::int64_t>(w) * h;
+            // At the same size, the shape nearer 4:3.
+            if (area > bestArea || (area == bestArea && miss < bestMiss)) {
+                best = {w, h};
+                bestArea = area;
+                bestMiss = miss;
+            }
+        }
+    }
+    return best;
+}
+
+Block fourByThreeBlock(FrameSize frame) {
+    const int across = 4 * frame.height;
+    const int down = 3 * frame.width;
+    const int common = std::gcd(across, down);
+    return {across / common, down / common};
+}
+
 std::vector<Tap> axisTaps(int source, int factor, int size) {
     // Pixel i of the stretch samples the enlarged line at (i + 0.5) * M / size - 0.5,
     // M = source * factor, between its pixels a and a + 1; those are screen
@@ -79,6 +115,15 @@ void fitScaler(Scaler& scaler, FrameSize frame, int width, int height) {
     scaler.columns = axisTaps(frame.width, factor, width);
     scaler.rows = axisTaps(frame.height, factor, height);
     for (auto& line : scaler.lines) line.resize(static_cast<std::size_t>(width));
+}
+
+void blockScaler(Scaler& scaler, FrameSize frame, Block block) {
+    scaler.frame = frame;
+    scaler.width = frame.width * block.width;
+    scaler.height = frame.height * block.height;
+    scaler.columns = axisTaps(frame.width, block.width, scaler.width);
+    scaler.rows = axisTaps(frame.height, block.height, scaler.height);
+    for (auto& line : scaler.lines) line.resize(static_cast<std::size_t>(scaler.width));
 }
 
 Area pictureAreaOf(const Scaler& scaler, Area changed) {

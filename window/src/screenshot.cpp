@@ -14,6 +14,7 @@
 #include "host/frame.h"
 #include "host/player_files.h"
 #include "host/png_file.h"
+#include "window/scale.h"
 
 namespace {
 
@@ -68,6 +69,15 @@ Result<std::string> writeNewPng(const std::string& base, const PngPicture& pictu
         return Failure{"cannot write " + path + ": " + written.error()};
     }
     return path;
+}
+
+// The screen's pixels as R G B bytes, each pixel a block of them.
+std::vector<std::uint8_t> screenshotPixels(std::span<const std::uint32_t> frame, FrameSize size, Block block) {
+    Scaler scaler;
+    blockScaler(scaler, size, block);
+    std::vector<std::uint32_t> picture(static_cast<std::size_t>(scaler.width) * scaler.height);
+    drawPicture(scaler, frame, {0, 0, scaler.width, scaler.height}, Canvas{picture.data(), scaler.width});
+    return rgbBytesOf(picture);
 }
 
 }  // namespace
@@ -134,14 +144,15 @@ PicturesFolder picturesFolder() {
     return folder;
 }
 
-Screenshot saveScreenshot(const ConsoleMemory& console, bool blinkOn) {
+Screenshot saveScreenshot(const ConsoleMemory& console, bool blinkOn, bool exact) {
     std::vector<std::uint32_t> frame(largestFramePixels);
     const FrameSize size = renderFrame(console, blinkOn, frame);
     if (size.width == 0) return {Failure{"the screen shows no valid mode"}, ""};
-    const std::vector<std::uint8_t> rgb =
-        rgbBytesOf(std::span(frame).first(static_cast<std::size_t>(size.width) * size.height));
+    const Block block = fourByThreeBlock(size);
+    const Block drawn = exact ? Block{1, 1} : block;
+    const std::vector<std::uint8_t> rgb = screenshotPixels(frame, size, drawn);
+    PngPicture picture{size.width * drawn.width, size.height * drawn.height, PngPixels::Rgb, rgb, {}, true, {}};
+    if (exact) picture.pixelShape = {static_cast<std::uint32_t>(block.width), static_cast<std::uint32_t>(block.height)};
     const PicturesFolder folder = picturesFolder();
-    return {writeNewPng(folder.path + "/glimmerthief-" + timestamp(),
-                        PngPicture{size.width, size.height, PngPixels::Rgb, rgb, {}, true}),
-            folder.problem};
+    return {writeNewPng(folder.path + "/glimmerthief-" + timestamp(), picture), folder.problem};
 }

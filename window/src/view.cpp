@@ -70,6 +70,11 @@ std::int64_t nanoseconds(Clock::duration d) { return std::chrono::duration_cast<
 
 SDL_Rect rectOf(Area area) { return {area.x, area.y, area.width, area.height}; }
 
+// A picture of this size in the middle of the area.
+Area centred(int width, int height, Area area) {
+    return {area.x + (area.width - width) / 2, area.y + (area.height - height) / 2, width, height};
+}
+
 // Without a GPU, OpenGL is itself drawn in software and loads a whole shader
 // compiler (some 90 MiB) to show a 320x200 picture, with no real vertical
 // blank to wait for either. There the picture goes straight into the
@@ -193,17 +198,20 @@ void presentBlack(View& view, Area drawn) {
 
 }  // namespace
 
-Result<Done, ViewFailure> openView(View& view, const char* title, bool fullScreen) {
+Result<Done, ViewFailure> openView(View& view, const char* title, const std::optional<WindowPlace>& place,
+                                   bool fullScreen) {
     const bool renderer = wantsRenderer();
     // The window's surface as plain memory, never a texture of OpenGL, when
     // there is no renderer or SDL's software one draws into that surface.
     const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (!renderer || (chosen != nullptr && std::string_view(chosen) == "software"))
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_Point size = defaultSize();
+    const SDL_Point size = place ? SDL_Point{place->width, place->height} : defaultSize();
+    const SDL_Point at = place && place->x && place->y ? SDL_Point{*place->x, *place->y}
+                                                       : SDL_Point{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED};
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    view.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
+    view.window = SDL_CreateWindow(title, at.x, at.y, size.x, size.y, flags);
     if (view.window == nullptr) return ViewFailure{ViewTrouble::NoDisplay, SDL_GetError()};
     view.limit = largestScreen();
     SDL_SetWindowMinimumSize(view.window, baseWidth, baseHeight);
@@ -235,7 +243,9 @@ std::optional<FrameCost> drawScreen(View& view, FrameSize size, FrameCost cost, 
     if (!outputSize(view, width, height)) return std::nullopt;
     const SDL_Point cap = limitInPixels(view, width, height);
     const Area drawn{0, 0, std::min(width, cap.x), std::min(height, cap.y)};
-    const Area picture = fourByThree(drawn.width, drawn.height);
+    const Block block = view.wholeBlocks && size.width != 0 ? wholeBlock(size, drawn.width, drawn.height) : Block{};
+    const Area picture = block.width > 0 ? centred(size.width * block.width, size.height * block.height, drawn)
+                                         : fourByThree(drawn.width, drawn.height);
     if (size.width == 0 || picture.empty()) {
         if (!view.everything && view.shownSize.width == 0) return std::nullopt;
         presentBlack(view, drawn);
@@ -244,7 +254,11 @@ std::optional<FrameCost> drawScreen(View& view, FrameSize size, FrameCost cost, 
         return cost;
     }
     if (!(picture == view.picture) || size.width != view.shownSize.width || size.height != view.shownSize.height) {
-        fitScaler(view.scaler, size, picture.width, picture.height);
+        if (block.width > 0) {
+            blockScaler(view.scaler, size, block);
+        } else {
+            fitScaler(view.scaler, size, picture.width, picture.height);
+        }
         view.picture = picture;
         view.everything = true;
     }

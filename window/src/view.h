@@ -1,6 +1,7 @@
 // The window and what it shows: the console's screen, enlarged by a whole
 // factor with crisp pixels, then fitted smoothly into the largest 4:3
-// rectangle of the window, letterboxed in black. Only what changed is drawn.
+// rectangle of the window, letterboxed in black; or, when the player asks,
+// in blocks of whole pixels with a black border. Only what changed is drawn.
 #pragma once
 
 #include <SDL.h>
@@ -15,6 +16,7 @@
 #include "window/overlay.h"
 #include "window/scale.h"
 #include "window/trace.h"
+#include "window/window_state.h"
 
 // No window is drawn larger than the largest screen's size (in the units of
 // window sizes), nor any drawing surface larger than its pixels; this one,
@@ -36,6 +38,9 @@ struct View {
     std::vector<std::uint32_t> shown;   // and as drawn last
     FrameSize shownSize{0, 0};
     bool everything = true;  // the next draw draws the whole window
+    // Every pixel of the screen the same block of whole pixels, a black
+    // border around them, rather than the picture fitted to 4:3.
+    bool wholeBlocks = false;
     // Drawn over the picture, laid out for its size.
     Overlay overlay;
     OverlayLayout overlayLayout;
@@ -46,8 +51,10 @@ struct View {
 enum class ViewTrouble { NoDisplay, CannotDraw };
 using ViewFailure = CausedFailure<ViewTrouble>;
 
-// Opens the window and what it draws with, full screen when asked.
-Result<Done, ViewFailure> openView(View& view, const char* title, bool fullScreen);
+// Opens the window and what it draws with: at the size and place given
+// (else at its default size, centred), full screen when asked.
+Result<Done, ViewFailure> openView(View& view, const char* title, const std::optional<WindowPlace>& place,
+                                   bool fullScreen);
 // Draws what changed of the console's screen since the last draw and
 // presents it, and says what each step took; nothing when nothing changed.
 std::optional<FrameCost> drawView(View& view, const ConsoleMemory& console, bool blinkOn);

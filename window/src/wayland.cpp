@@ -91,6 +91,15 @@ std::optional<std::string> waylandDecorations() {
     return "libdecor's plugin " + plugin + " draws them";
 }
 
+std::string titleBarAdvice() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::string_view(driver) != "wayland") return {};
+    const std::optional<std::string> decorations = waylandDecorations();
+    if (!decorations || !decorations->empty()) return {};
+    return "the window has no title bar or buttons here: install libdecor's plugin (the package "
+           "libdecor-0-plugin-1-cairo), or set DISPLAY too and it opens on X11";
+}
+
 void watchWaylandConnection(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);

@@ -14,6 +14,11 @@
 // nullopt when no compositor answers there.
 std::optional<std::string> waylandDecorations();
 
+// On Wayland with nothing to draw the window's title bar and buttons (no
+// xdg-decoration, no plugin of libdecor's): how to get them, in one line.
+// Empty elsewhere.
+std::string titleBarAdvice();
+
 // Once the window is open: on Wayland, the connection it is shown through is
 // watched; elsewhere nothing is.
 void watchWaylandConnection(SDL_Window* window);

@@ -24,6 +24,12 @@ struct HostOptions {
     // The window closes when the game has ended, with its program's status,
     // instead of offering to play again.
     bool closeAtEnd = false;
+    // Every pixel of the game drawn as the same block of whole device
+    // pixels, with a black border, instead of filling the 4:3 rectangle.
+    bool wholeBlocks = false;
+    // Screenshots of the console's own pixels, their shape said in the file,
+    // instead of the picture at 4:3 as the player sees it.
+    bool exactScreenshots = false;
 };
 
 // ---- The comfort options, one row each
@@ -81,6 +87,20 @@ inline constexpr auto comfortOptions = std::to_array<ComfortOption>({
      "once the game has ended (house 1 lost or left with Esc) the window closes at once with the exit status of the "
      "program it started, instead of showing how the game ended and waiting for Space to play again or Esc to close. "
      "Only the window takes this option"},
+    {"scale", "--scale=whole", "--scale=fit", "whole", "fit", [](HostOptions& o) -> bool& { return o.wholeBlocks; },
+     false,
+     "every pixel of the game the same block of whole screen pixels, as large as fits near 4:3, with a black border",
+     "every pixel of the game is drawn as the same block of whole screen pixels, never blended: the largest block "
+     "that fits whose width and height are the whole numbers nearest the 4:3 shape (3x3 in a 960x720 window, 8x10 on "
+     "a 3840x2160 screen), centred with a black border; in full screen too, and at every scale of the desktop. "
+     "Without it (fit) the picture fills the largest 4:3 rectangle of the window"},
+    {"screenshot", "--screenshot=exact", "--screenshot=shown", "exact", "shown",
+     [](HostOptions& o) -> bool& { return o.exactScreenshots; }, false,
+     "a screenshot holds the screen's own pixels (320x200 for a house), their 4:3 shape said in the file",
+     "a screenshot holds the screen's own pixels (320x200 for a house, 640x400 or 320x400 for text), with a pHYs "
+     "chunk that gives their shape on the 4:3 screen (5 wide to 6 tall for a house). Without it (shown) the file "
+     "holds the picture as the player sees it, at 4:3 in whole blocks, never blended: each pixel of a house a block "
+     "5 wide and 6 tall, 1600x1200"},
 });
 
 // The settings file's words for yes and no, the first of each as the help

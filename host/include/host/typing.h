@@ -145,6 +145,24 @@ inline constexpr auto windowKeys = std::to_array<WindowKey>({
      "saves the screen as glimmerthief-DATE-TIME.png in the pictures folder; the window's title says "
      "where for a few seconds, and standard error too",
      ""},
+    // Desktops that keep Print Screen for their own screenshot tool mostly
+    // leave it to a program when Ctrl or Shift is held.
+    {"Ctrl+Print Screen",
+     {keyUsage::printScreen, 0},
+     {.ctrl = true},
+     WindowAction::Screenshot,
+     "the same, where the desktop keeps Print Screen for itself",
+     "saves the screen as Print Screen does; it reaches the game where the desktop keeps Print Screen for its own "
+     "screenshot tool",
+     ""},
+    {"Shift+Print Screen",
+     {keyUsage::printScreen, 0},
+     {.shift = true},
+     WindowAction::Screenshot,
+     "the same",
+     "saves the screen as Print Screen does; it too reaches the game where the desktop keeps Print Screen for "
+     "itself",
+     ""},
 });
 
 // The window's own key that a key-down is: of the rows whose modifiers are

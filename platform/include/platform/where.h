@@ -23,7 +23,8 @@ public:
         where.line_ = line;
         return where;
     }
-    constexpr const char* file_name() const noexcept { return file_; }
+    // std::source_location's name, so that callers read either the same way.
+    constexpr const char* file_name() const noexcept { return file_; }  // NOLINT(readability-identifier-naming)
     constexpr std::uint_least32_t line() const noexcept { return line_; }
 
 private:

@@ -101,6 +101,7 @@ long statusKiB(pid_t pid, std::string_view field) {
 
 std::vector<char*> pointersTo(std::vector<std::string>& strings) {
     std::vector<char*> pointers;
+    pointers.reserve(strings.size() + 1);
     for (std::string& s : strings) pointers.push_back(s.data());
     pointers.push_back(nullptr);
     return pointers;
@@ -381,7 +382,7 @@ std::string findProgram(std::string_view name) {
         const std::string_view folder = folders.substr(0, colon);
         folders = colon == std::string_view::npos ? std::string_view() : folders.substr(colon + 1);
         if (folder.empty()) continue;
-        const std::string candidate = std::string(folder) + "/" + std::string(name);
+        std::string candidate = std::string(folder) + "/" + std::string(name);
         struct stat st {};
         if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0) {
             return candidate;

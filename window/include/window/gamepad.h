@@ -14,7 +14,9 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "host/threads.h"
@@ -30,6 +32,10 @@ struct Gamepad {
 
 struct Gamepads {
     bool started = false;
+    // Told of each pad taken or let go, with what to say of it: "gamepad
+    // connected: NAME" or "gamepad disconnected: NAME", the name as SDL has
+    // it, escaped (host/shown_text.h). May be empty.
+    std::function<void(const std::string& notice)> plugged;
     std::vector<Gamepad> pads;
     Uint32 devicesChanged = 0;  // the event the watch of /dev/input pushes
     std::chrono::steady_clock::time_point lookUntil{};

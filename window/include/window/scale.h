@@ -3,7 +3,9 @@
 // fits (nearest sampling) and then stretching that linearly to the picture's
 // size would give, computed straight from the screen's own pixels. Crisp
 // pixels of even size; only the last fraction is blended, with two taps a
-// side. A changed part of the screen redraws only the pixels it covers.
+// side. Or, when the player asks for whole blocks, every pixel of the screen
+// the same block of whole pixels, never blended. A changed part of the
+// screen redraws only the pixels it covers.
 #pragma once
 
 #include <array>
@@ -24,6 +26,23 @@ struct Area {
 
 // The largest 4:3 rectangle of an area of this size, centred in it.
 Area fourByThree(int width, int height);
+
+// How many pixels wide and tall each pixel of the screen is drawn.
+struct Block {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Block&, const Block&) = default;
+};
+
+// The largest block (by the picture's area) that fits a screen of this size
+// into an area of this size, of the blocks whose height is the whole number
+// nearest to what their width asks for the 4:3 shape, or whose width is the
+// nearest to what their height asks (both, at a tie); an empty block when
+// not even one pixel a pixel fits.
+Block wholeBlock(FrameSize frame, int width, int height);
+// The block that shows the screen at exactly 4:3, as small as whole numbers
+// allow: 5x6 for 320x200.
+Block fourByThreeBlock(FrameSize frame);
 
 // Where one pixel of the picture comes from along one axis: the screen's
 // pixel `first`, blended with `second` by weight/256.
@@ -51,6 +70,9 @@ std::vector<Tap> axisTaps(int source, int factor, int size);
 // Sets the scaler up for a screen of this size shown as a picture of this
 // size (at least one pixel each way).
 void fitScaler(Scaler& scaler, FrameSize frame, int width, int height);
+// Sets it up to draw each pixel of the screen as the block, the picture
+// frame.width x block.width wide and frame.height x block.height tall.
+void blockScaler(Scaler& scaler, FrameSize frame, Block block);
 
 // Where the picture is written: `pixels` holds the picture's pixel (x, y) at
 // pixels[(y - y0) * pitch + (x - x0)], 0x00RRGGBB, for the area drawn.

@@ -31,5 +31,8 @@ struct Screenshot {
     std::string folderProblem;  // why the folder settings were passed over, if they were
 };
 
-// Writes the screen as shown now to a new, timestamped file in picturesFolder().
-Screenshot saveScreenshot(const ConsoleMemory& console, bool blinkOn);
+// Writes the screen as shown now to a new, timestamped file in picturesFolder():
+// the picture at 4:3 in whole blocks, as the player sees it (each pixel of
+// the 320x200 screen 5 wide and 6 tall, 1600x1200), or, `exact`, the
+// screen's own pixels with their shape in the file.
+Screenshot saveScreenshot(const ConsoleMemory& console, bool blinkOn, bool exact);

@@ -22,6 +22,13 @@ struct PngPicture {
     // Whether the file says its colours are sRGB (an sRGB chunk), as the
     // window's pictures do for a desktop's viewers; the driver's say nothing.
     bool sRgb = false;
+    // The shape of each pixel, as many wide as tall (a pHYs chunk of no
+    // unit, the aspect alone): 5 by 6 for a screen of 320x200 shown at 4:3.
+    // None when either is 0, and the pixels are square.
+    struct {
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+    } pixelShape;
 };
 
 // A frame's 0x00RRGGBB pixels (host/frame.h) as R G B bytes.
