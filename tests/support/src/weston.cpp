@@ -41,6 +41,17 @@ NestedWeston::NestedWeston(int scale)
         error_ = x_.error();
         return;
     }
+    // X's pointer starts in the middle of the screen, and Weston's at the
+    // top left, unless Weston takes X's as its window appears (on a loaded
+    // machine it may): then it would stand over a window's picture. At the
+    // top left, where Weston's starts, it stands on the desktop's panel.
+    ProcessSetup corner;
+    corner.arguments = {"xdotool", "mousemove", "0", "0"};
+    corner.environment = {"DISPLAY=" + x_.name()};
+    if (const ProcessOutcome moved = runProcess(corner); moved.status != 0) {
+        error_ = "xdotool could not move the pointer: " + moved.err;
+        return;
+    }
     static std::atomic<int> started{0};
     socket_ = "glt-weston-" + std::to_string(getpid()) + "-" + std::to_string(started++);
     ProcessSetup setup;
