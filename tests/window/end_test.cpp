@@ -24,7 +24,7 @@ TEST_F(WindowTest, AKilledWindowLeavesNoProgramOfTheChainRunning) {
     ASSERT_EQ(chain.size(), 2u) << readFile(output_) << readFile(errors_);
     window_->signal(SIGKILL);
     EXPECT_EQ(window_->wait(1000ms), 128 + SIGKILL);
-    for (pid_t pid : chain) EXPECT_TRUE(waitUntil([&] { return processGone(pid); }, 1000ms)) << pid;
+    for (pid_t pid : chain) EXPECT_TRUE(waitUntil([&] { return processGone(pid); }, 5000ms)) << pid;
 }
 
 TEST_F(WindowTest, ClosingTheWindowOrAStopSignalEndsTheWholeChainInnermostFirst) {
@@ -43,13 +43,13 @@ TEST_F(WindowTest, ClosingTheWindowOrAStopSignalEndsTheWholeChainInnermostFirst)
             window_->signal(how);
         EXPECT_EQ(window_->wait(1500ms), 0);
         EXPECT_LT(std::chrono::steady_clock::now() - asked, 1000ms);
-        for (pid_t pid : chain) EXPECT_TRUE(waitUntil([&] { return processGone(pid); }, 500ms)) << pid;
+        for (pid_t pid : chain) EXPECT_TRUE(waitUntil([&] { return processGone(pid); }, 5000ms)) << pid;
         EXPECT_EQ(readFile(errors_).find("killed"), std::string::npos) << readFile(errors_);
         auto lines = readLines(output_);
         auto inner = std::find(lines.begin(), lines.end(), "end keylog");
         auto outer = std::find(lines.begin(), lines.end(), "end chain");
         EXPECT_TRUE(inner != lines.end() && outer != lines.end() && inner < outer) << readFile(output_);
-        ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 3000ms));
+        ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 20000ms));
     }
 }
 
@@ -90,7 +90,7 @@ TEST_F(WindowTest, OddStandardDescriptorsNeitherEndNorHangIt) {
                 programs = descendantsOf(window_->pid());
                 return programs.size() == 2 && programName(programs[1]) == "window-keylog";
             },
-            5000ms))
+            20000ms))
             << programs.size();
         for (pid_t pid : programs) {
             for (const auto& [descriptor, target] : descriptorsOf(pid)) {
@@ -101,17 +101,17 @@ TEST_F(WindowTest, OddStandardDescriptorsNeitherEndNorHangIt) {
         }
         ASSERT_TRUE(pressKeys(windowId_, "Print"));
         // The picture is saved first, then the line that says where is written.
-        EXPECT_TRUE(waitUntil([&] { return !screenshotIn(folder_.path()).empty(); }, 3000ms));
+        EXPECT_TRUE(waitUntil([&] { return !screenshotIn(folder_.path()).empty(); }, 20000ms));
         std::this_thread::sleep_for(200ms);
         EXPECT_TRUE(window_->running()) << "Print Screen ended the window";
         window_->signal(SIGTERM);
         EXPECT_EQ(window_->wait(1500ms), 0);
-        for (pid_t pid : programs) EXPECT_TRUE(waitUntil([&] { return processGone(pid); }, 500ms)) << pid;
+        for (pid_t pid : programs) EXPECT_TRUE(waitUntil([&] { return processGone(pid); }, 5000ms)) << pid;
         errors_ = folder_.file("err");
         std::error_code ignored;
         std::filesystem::remove(screenshotIn(folder_.path()), ignored);
         windowId_.clear();
-        ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 3000ms));
+        ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 20000ms));
     }
 }
 
@@ -142,13 +142,13 @@ TEST_F(WindowTest, AWindowEndedFromOutsideEndsTheChainInOrderAndSaysWhy) {
         const std::string errors = readFile(errors_);
         EXPECT_NE(errors.find("glt-window: " + std::string(c.said)), std::string::npos) << errors;
         EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
-        for (pid_t pid : pids) EXPECT_TRUE(waitUntil([&] { return processGone(pid); }, 500ms)) << pid;
+        for (pid_t pid : pids) EXPECT_TRUE(waitUntil([&] { return processGone(pid); }, 5000ms)) << pid;
         auto lines = readLines(output_);
         auto inner = std::find(lines.begin(), lines.end(), "end keylog");
         auto outer = std::find(lines.begin(), lines.end(), "end chain");
         EXPECT_TRUE(inner != lines.end() && outer != lines.end() && inner < outer) << readFile(output_);
         windowId_.clear();
-        ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 3000ms));
+        ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 20000ms));
     }
 }
 

@@ -97,7 +97,7 @@ TEST_F(WindowTest, TheEndScreenDimsTheLastPictureAndCloseAtEndSkipsIt) {
         }));
         ASSERT_TRUE(closeWindow(windowId_));
         EXPECT_EQ(window_->wait(2000ms), 3);
-        ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 3000ms));
+        ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 20000ms));
     }
 }
 
@@ -141,7 +141,7 @@ TEST_F(WindowTest, ARoundsEndingShowsOverThePictureUntilAKeyButNeverInAScreensho
         }
         ASSERT_TRUE(closeWindow(windowId_));
         EXPECT_EQ(window_->wait(2000ms), 0);
-        ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 3000ms));
+        ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 20000ms));
     }
 }
 

@@ -34,7 +34,7 @@ TEST(WindowFaults, AShutdownFlagSetAndClearedByAProgramLeavesThePictureFollowing
                 const auto picture = screenshot(id, folder.file("shot.png"));
                 return picture && picture->at(picture->width / 2, picture->height / 2) == paletteColour(colour);
             },
-            3000ms);
+            20000ms);
     };
     ASSERT_TRUE(showsColour(1));
     const pid_t program = window.child();

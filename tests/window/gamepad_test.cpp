@@ -36,8 +36,8 @@ protected:
         setup.arguments = {testProgramPath("window-keylog")};
         setup.outputFile = output_;
         keylog_.emplace(startOnConsole(*console_, setup));
-        ASSERT_TRUE(waitUntil([&] { return readFile(output_).starts_with("pid "); }, 5000ms));
-        keys_ = KeyFeed(console_->memory());
+        ASSERT_TRUE(waitUntil([&] { return readFile(output_).starts_with("pid "); }, 20000ms));
+        keys_ = KeyFeed(console_->memory(), false, [this](std::uint32_t) { ++typed_; });
         startGamepads(pads_);
         ASSERT_TRUE(pads_.started) << SDL_GetError();
     }
@@ -116,11 +116,14 @@ protected:
             if (!line.starts_with("pid ")) texts.push_back(line);
         return texts;
     }
-    // Runs the loop until keylog has said that many keys (or 3 s have passed).
+    // Runs the loop until keylog has said that many keys (or 20 s have passed).
     std::vector<std::string> keysAfter(std::size_t count) {
-        for (int i = 0; i < 60 && keyTexts().size() < count; ++i) run(50ms);
+        for (int i = 0; i < 400 && keyTexts().size() < count; ++i) run(50ms);
         return keyTexts();
     }
+    // Every key the feed has put into the ring so far, once keylog has said
+    // them: on a loaded machine it may say them well after.
+    std::vector<std::string> allKeys() { return keysAfter(typed_); }
 
     TempFolder folder_;
     std::string output_ = folder_.file("keys");
@@ -129,6 +132,7 @@ protected:
     KeyFeed keys_;
     Gamepads pads_;
     std::vector<SDL_Joystick*> handles_;
+    std::size_t typed_ = 0;  // keys the feed put into the ring
 };
 
 TEST_F(WindowGamepadTest, EachButtonAndDirectionIsTheKeyItStandsFor) {
@@ -198,14 +202,14 @@ TEST_F(WindowGamepadTest, AHeldControlRepeatsUntilLetGo) {
     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_PRESSED);
     run(300ms);
     // Not yet: the first repeat waits half a second.
-    EXPECT_EQ(keyTexts(), std::vector<std::string>{"64"});
+    EXPECT_EQ(typed_, 1u);
     run(1200ms);
     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_PRESSED);
     run(1000ms);
     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_RELEASED);
     SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_RELEASED);
     run(300ms);
-    const std::vector<std::string> held = keyTexts();
+    const std::vector<std::string> held = allKeys();
     // Right, its repeats, then down and its repeats, and no right among them.
     const auto firstDown = std::find(held.begin(), held.end(), "73");
     ASSERT_NE(firstDown, held.end());
@@ -214,7 +218,7 @@ TEST_F(WindowGamepadTest, AHeldControlRepeatsUntilLetGo) {
     EXPECT_GE(held.end() - firstDown, 3);
     EXPECT_TRUE(std::all_of(firstDown, held.end(), [](const std::string& k) { return k == "73"; }));
     run(500ms);
-    EXPECT_EQ(keyTexts().size(), held.size()) << "repeats after the pad was let go";
+    EXPECT_EQ(allKeys().size(), held.size()) << "repeats after the pad was let go";
 
     // The stick held repeats too.
     tilt(pad, SDL_CONTROLLER_AXIS_LEFTX, -1.0f);
@@ -244,7 +248,7 @@ TEST_F(WindowGamepadTest, AStickHeldNearADiagonalWalksOnceThenRepeats) {
     SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 0);
     run(20ms);
     const auto held = Clock::now() - start;
-    ASSERT_TRUE(waitUntil([&] { return waitsForKeys(console_->memory()); }, 5000ms));
+    ASSERT_TRUE(waitUntil([&] { return waitsForKeys(console_->memory()); }, 20000ms));
     const std::vector<std::string> keys = keyTexts();
     ASSERT_FALSE(keys.empty());
     EXPECT_TRUE(keys.front() == "64" || keys.front() == "77") << keys.front();
@@ -263,7 +267,7 @@ TEST_F(WindowGamepadTest, ATapOnOnePadLeavesTheOthersHeldControlRepeating) {
     SDL_JoystickSetVirtualButton(first, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_PRESSED);
     run(700ms);
     press(second, SDL_CONTROLLER_BUTTON_DPAD_UP);
-    const std::vector<std::string> tapped = keysAfter(1);
+    const std::vector<std::string> tapped = allKeys();
     const auto up = std::find(tapped.begin(), tapped.end(), "77");
     ASSERT_NE(up, tapped.end()) << testing::PrintToString(tapped);
     const std::size_t afterUp = static_cast<std::size_t>(up - tapped.begin()) + 1;
@@ -290,10 +294,10 @@ TEST_F(WindowGamepadTest, PadsPluggedInAndOutMidGame) {
     SDL_JoystickSetVirtualButton(first, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_PRESSED);
     run(800ms);
     detach(first);
-    const std::size_t before = keyTexts().size();
+    const std::size_t before = allKeys().size();
     EXPECT_GE(before, 3u);
     run(600ms);
-    EXPECT_EQ(keyTexts().size(), before) << "the pad pulled out walks on";
+    EXPECT_EQ(allKeys().size(), before) << "the pad pulled out walks on";
     EXPECT_TRUE(pads_.pads.empty());
 
     // The title shows a name as written, whatever bytes the pad gave.

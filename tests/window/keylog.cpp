@@ -2,7 +2,7 @@
 // pollKey returns, as hex bytes, one line each, to standard output, and shows
 // it on the text screen too (so every key changes the picture). With
 // "pause N" it first pauses N seconds and says how long the pause took; with
-// "sleep MS" it first does nothing at all for that long, polling no key.
+// "wait FILE" it first does nothing at all until FILE is there, polling no key.
 #include <unistd.h>
 #include <chrono>
 #include <cstdio>
@@ -30,10 +30,8 @@ int main(int argc, char** argv) {
                     static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
         std::fflush(stdout);
     }
-    if (argc == 3 && std::string_view(argv[1]) == "sleep") {
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[2])));
-        std::printf("slept\n");
-        std::fflush(stdout);
+    if (argc == 3 && std::string_view(argv[1]) == "wait") {
+        while (access(argv[2], F_OK) != 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     for (;;) {
         KeyText key = pollKey();

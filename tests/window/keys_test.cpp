@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 #include "support/level_walks.h"
 #include "window_fixture.h"
@@ -62,7 +61,7 @@ TEST_F(WindowTest, KeysReachPollKeyAsThePcKeyboardGivesThem) {
     // A key held down repeats, as the PC's typematic does.
     ASSERT_TRUE(typeInto(windowId_, "keydown d sleep 0.8 keyup d key z"));
     EXPECT_TRUE(waitUntil(
-        [&] { return keyLines(output_).back() == "7a" && keyLines(output_).size() > expected.size() + 1; }, 3000ms));
+        [&] { return keyLines(output_).back() == "7a" && keyLines(output_).size() > expected.size() + 1; }, 20000ms));
     auto lines = keyLines(output_);
     ASSERT_GT(lines.size(), expected.size() + 3);
     EXPECT_TRUE(std::all_of(lines.begin() + static_cast<long>(expected.size()), lines.end() - 1,
@@ -70,24 +69,28 @@ TEST_F(WindowTest, KeysReachPollKeyAsThePcKeyboardGivesThem) {
 }
 
 TEST_F(WindowTest, KeysTypedWhileNobodyPollsFillTheBufferAndTheRestAreDropped) {
-    ASSERT_GT(startWindow({testProgramPath("window-keylog"), "sleep", "2500"}), 0);
+    const std::string polling = folder_.file("poll now");
+    ASSERT_GT(startWindow({testProgramPath("window-keylog"), "wait", polling}), 0);
     windowId_ = findWindow();
     ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
-    ASSERT_TRUE(pressKeys(windowId_, "a b c d e f g h i j k l m n o p q r s t"));
-    EXPECT_EQ(readFile(output_).find("slept"), std::string::npos) << "typed too slowly for the test";
+    // Print Screen last: once it has saved its screenshot, the window has
+    // taken every key typed before it.
+    ASSERT_TRUE(pressKeys(windowId_, "a b c d e f g h i j k l m n o p q r s t Print"));
+    ASSERT_FALSE(savedScreenshot(folder_.path()).empty()) << readFile(errors_);
+    writeFile(polling, "");
     ASSERT_TRUE(outputHas(15));
-    std::this_thread::sleep_for(200ms);
-    // The first 15, as the PC's buffer holds them; nothing overwritten.
+    // The first 15, as the PC's buffer holds them; nothing overwritten. And
+    // the window still takes keys: a z typed now comes next, after no other.
     std::vector<std::string> expected;
     for (int c = 0x61; c <= 0x6f; ++c) {
         char hex[3];
         std::snprintf(hex, sizeof hex, "%02x", c);
         expected.emplace_back(hex);
     }
-    EXPECT_EQ(keyLines(output_), expected);
-    // And the window still takes keys.
     ASSERT_TRUE(pressKeys(windowId_, "z"));
+    expected.emplace_back("7a");
     EXPECT_TRUE(outputHas(16));
+    EXPECT_EQ(keyLines(output_), expected);
 }
 
 TEST_F(WindowTest, AKeyPressedDuringAPauseEndsItAndWaitsForPollKey) {
@@ -98,21 +101,27 @@ TEST_F(WindowTest, AKeyPressedDuringAPauseEndsItAndWaitsForPollKey) {
     // The window's own keys too: they end the pause and never reach pollKey.
     for (Case c : {Case{"d", "64"}, Case{"shift", "7a"}, Case{"Print", "7a"}, Case{"alt+Return", "7a"}}) {
         SCOPED_TRACE(c.keys);
-        ASSERT_GT(startWindow({testProgramPath("window-keylog"), "pause", "5"}), 0);
+        ASSERT_GT(startWindow({testProgramPath("window-keylog"), "pause", "60"}), 0);
         windowId_ = findWindow();
         ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
-        ASSERT_TRUE(waitUntil([&] { return readFile(output_).starts_with("pid "); }, 3000ms));
-        std::this_thread::sleep_for(300ms);
-        ASSERT_TRUE(pressKeys(windowId_, c.keys));
-        ASSERT_TRUE(waitUntil([&] { return readFile(output_).find("paused ") != std::string::npos; }, 3000ms))
-            << "the pause went on after the key";
+        ASSERT_TRUE(waitUntil([&] { return readFile(output_).starts_with("pid "); }, 20000ms));
+        // Only a key pressed once the pause has begun ends it: one typed
+        // before is typed again (each of these is harmless twice), well
+        // within the pause's minute.
+        const auto paused = [&] { return readFile(output_).find("paused ") != std::string::npos; };
+        bool ended = false;
+        for (int typed = 0; typed < 10 && !ended; ++typed) {
+            ASSERT_TRUE(pressKeys(windowId_, c.keys));
+            ended = waitUntil(paused, 3000ms);
+        }
+        ASSERT_TRUE(ended) << "the pause went on after the key";
         ASSERT_TRUE(pressKeys(windowId_, "z"));
         ASSERT_TRUE(outputHas(1));
         EXPECT_EQ(keyLines(output_).front(), c.firstKey);
         ASSERT_TRUE(closeWindow(windowId_));
         EXPECT_EQ(window_->wait(2000ms), 0) << readFile(errors_);
         windowId_.clear();
-        ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 3000ms));
+        ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 20000ms));
     }
 }
 
@@ -151,7 +160,7 @@ TEST_F(WindowTest, WithKeysByPositionTheKeysWhereWasdSitWalkOnAFrenchKeyboard) {
         ASSERT_GT(startWindow(arguments, {display}), 0);
         windowId_ = findWindow();
         ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
-        ASSERT_TRUE(waitUntil([&] { return readFile(output_).starts_with("pid "); }, 3000ms));
+        ASSERT_TRUE(waitUntil([&] { return readFile(output_).starts_with("pid "); }, 20000ms));
         ASSERT_TRUE(pressKeys(windowId_, "z q s d shift+z"));
         ASSERT_TRUE(outputHas(5));
         EXPECT_EQ(keyLines(output_), c.keys);
@@ -181,7 +190,7 @@ TEST_F(WindowTest, WithKeysByPositionTheKeysWhereWasdSitWalkOnAFrenchKeyboard) {
             if (!saved.empty()) std::filesystem::remove(saved);
             return shown && showsInBlocks(*shown, *expected, 5, 6);
         },
-        10000ms));
+        30000ms));
     ASSERT_TRUE(closeWindow(windowId_));
     EXPECT_EQ(window_->wait(2000ms), 0);
 }

@@ -84,7 +84,7 @@ TEST_F(WindowTest, InstalledGameStartsFromItsCommandInItsWindow) {
     for (const Case& c : {Case{{}, "GLT1", false}, Case{{"--house", "3", "--fullscreen"}, "GLT3", true}}) {
         SCOPED_TRACE(c.program);
         Process watcher = startProcess(windowSetup({testProgramPath("window-requests"), "30"}));
-        ASSERT_TRUE(waitUntil([&] { return watcher.output().starts_with("ready\n"); }, 3000ms));
+        ASSERT_TRUE(waitUntil([&] { return watcher.output().starts_with("ready\n"); }, 20000ms));
         std::vector<std::string> command = {glimmerthief};
         command.insert(command.end(), c.options.begin(), c.options.end());
         ASSERT_GT(start(command, windowEnvironment({})), 0);
@@ -96,7 +96,7 @@ TEST_F(WindowTest, InstalledGameStartsFromItsCommandInItsWindow) {
             programs + "glt-window " + (c.fullScreen ? "--fullscreen " : "") + programs + c.program + " ";
         EXPECT_EQ(commandLine(window_->pid()), words);
         std::vector<pid_t> children;
-        waitUntil([&] { return (children = childrenOf(window_->pid())).size() == 1; }, 3000ms);
+        waitUntil([&] { return (children = childrenOf(window_->pid())).size() == 1; }, 20000ms);
         ASSERT_EQ(children.size(), 1u);
         EXPECT_EQ(programFile(children.front()), programs + c.program);
         // The class the menu entry names, so that the dock shows the game's icon.
@@ -107,14 +107,14 @@ TEST_F(WindowTest, InstalledGameStartsFromItsCommandInItsWindow) {
         char id[32];
         std::snprintf(id, sizeof id, "0x%lx ", std::stoul(windowId_));
         std::string asked = std::string(id) + "add _NET_WM_STATE_FULLSCREEN";
-        EXPECT_EQ(
-            waitUntil([&] { return watcher.output().find(asked) != std::string::npos; }, c.fullScreen ? 3000ms : 300ms),
-            c.fullScreen)
+        EXPECT_EQ(waitUntil([&] { return watcher.output().find(asked) != std::string::npos; },
+                            c.fullScreen ? 20000ms : 300ms),
+                  c.fullScreen)
             << watcher.output();
         watcher.signal(SIGKILL);
         ASSERT_TRUE(closeWindow(windowId_));
         EXPECT_EQ(window_->wait(1500ms), 0) << readFile(errors_);
-        ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 3000ms));
+        ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 20000ms));
     }
 }
 

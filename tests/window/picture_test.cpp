@@ -2,8 +2,8 @@
 // or in whole blocks (and as the screenshot saves it), the text screens with their colours and
 // blink, what changed drawn as a whole redraw draws it, and a window made
 // huge brought back within the screen.
+#include <algorithm>
 #include <optional>
-#include <thread>
 
 #include "window_fixture.h"
 
@@ -104,21 +104,28 @@ TEST_F(WindowTest, TextScreenShowsItsColoursBlinksAndNoCursor) {
     Rgb lightRed = paletteColour(12);
     std::vector<bool> blinkShown;
     ASSERT_TRUE(shotShows([&](const Picture& p) { return countColour(p, row1, yellow) > 300; }));
-    for (int i = 0; i < 16; ++i) {
-        auto picture = shot();
-        ASSERT_TRUE(picture);
-        EXPECT_GT(countColour(*picture, row1, yellow), 300);
-        EXPECT_EQ(countColour(*picture, row1, lightRed), 0);
-        int red = countColour(*picture, row3, lightRed);
-        EXPECT_TRUE(red == 0 || red > 300) << red;
-        blinkShown.push_back(red > 0);
-        // Nothing right of the letters and nothing below them: no cursor mark.
-        EXPECT_TRUE(allBlack(*picture, {484, 0, 476, 720}));
-        EXPECT_TRUE(allBlack(*picture, {0, 89, 960, 631}));
-        std::this_thread::sleep_for(70ms);
-    }
-    EXPECT_NE(std::count(blinkShown.begin(), blinkShown.end(), true), 0);
-    EXPECT_NE(std::count(blinkShown.begin(), blinkShown.end(), false), 0);
+    // Sixteen shots at least, and on until both blink states were seen: on a
+    // loaded machine a shot may take as long as a blink.
+    const auto both = [&] {
+        return std::count(blinkShown.begin(), blinkShown.end(), true) != 0 &&
+               std::count(blinkShown.begin(), blinkShown.end(), false) != 0;
+    };
+    waitUntil(
+        [&] {
+            auto picture = shot();
+            if (!picture) return false;
+            EXPECT_GT(countColour(*picture, row1, yellow), 300);
+            EXPECT_EQ(countColour(*picture, row1, lightRed), 0);
+            int red = countColour(*picture, row3, lightRed);
+            EXPECT_TRUE(red == 0 || red > 300) << red;
+            blinkShown.push_back(red > 0);
+            // Nothing right of the letters and nothing below them: no cursor mark.
+            EXPECT_TRUE(allBlack(*picture, {484, 0, 476, 720}));
+            EXPECT_TRUE(allBlack(*picture, {0, 89, 960, 631}));
+            return blinkShown.size() >= 16 && both();
+        },
+        30000ms, 70ms);
+    EXPECT_TRUE(both()) << blinkShown.size() << " shots";
 }
 
 TEST_F(WindowTest, FortyColumnTextFillsTheWholeWidth) {
@@ -149,10 +156,14 @@ TEST_F(WindowTest, WhatChangedIsDrawnExactlyAsAWholeRedrawDrawsIt) {
         ASSERT_FALSE(windowId_.empty()) << readFile(errors_);
         ASSERT_TRUE(shotShows([](const Picture& p) { return showsBlocks(p, {0, 0, p.width, p.height}); }));
         ASSERT_TRUE(pressKeys(windowId_, "x x x"));
+        // The row redrawn to its end: the program draws it top to bottom, and
+        // the window may show it half drawn on the way. Its last pixel, the
+        // row's bottom right (319, 99), shows only once all of it is drawn.
         std::optional<Picture> partly;
         ASSERT_TRUE(shotShows([&](const Picture& p) {
             partly = p;
-            return showsBlocks(p, {0, 0, p.width, p.height}, moved);
+            return showsBlocks(p, {0, 0, p.width, p.height}, moved) &&
+                   p.at(639 * p.width / 640, 199 * p.height / 400) == paletteColour(moved[0][3]);
         })) << readFile(errors_);
         ASSERT_TRUE(commandOutput({"xdotool", "windowsize", "--sync", windowId_, "1000", "600"}));
         ASSERT_TRUE(shotShows([&](const Picture& p) {
@@ -181,7 +192,7 @@ TEST_F(WindowTest, AWindowMadeHugeIsBroughtBackWithinTheScreen) {
             size = windowSize(windowId_);
             return size && size->first <= 1280 && size->second <= 1024 && size->first > 960;
         },
-        5000ms))
+        20000ms))
         << (size ? std::to_string(size->first) + "x" + std::to_string(size->second) : "no size");
     EXPECT_TRUE(shotShows([](const Picture& p) {
         const int height = std::min(p.height, p.width * 3 / 4);

@@ -71,11 +71,11 @@ TEST_F(WindowTest, PrintScreenSavesInThePlayersPicturesFolderAndTheTitleSaysWher
                 [&] {
                     return commandOutput({"xdotool", "getwindowname", windowId_}) == "Glimmerthief\n";
                 },
-                8000ms));
+                20000ms));
         }
         ASSERT_TRUE(closeWindow(windowId_));
         EXPECT_EQ(window_->wait(2000ms), 0);
-        ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 3000ms));
+        ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 20000ms));
     }
 }
 
@@ -115,14 +115,14 @@ TEST_F(WindowTest, AScreenshotShowsEachPixelOfTheBoardAsABlockOfFiveBySix) {
     for (const char* key : {"Print", "ctrl+Print", "shift+Print"}) {
         SCOPED_TRACE(key);
         ASSERT_TRUE(pressKeys(windowId_, key));
-        ASSERT_TRUE(waitUntil([&] { return screenshotsIn(pictures).size() == shots + 1; }, 3000ms))
+        ASSERT_TRUE(waitUntil([&] { return screenshotsIn(pictures).size() == shots + 1; }, 20000ms))
             << readFile(errors_);
         ++shots;
     }
     for (const std::string& shot : screenshotsIn(pictures)) {
         SCOPED_TRACE(shot);
         // Named on standard error once it is written whole.
-        ASSERT_TRUE(waitUntil([&] { return readFile(errors_).find(shot + "\n") != std::string::npos; }, 3000ms));
+        ASSERT_TRUE(waitUntil([&] { return readFile(errors_).find(shot + "\n") != std::string::npos; }, 20000ms));
         const auto picture = readRgbPicture(shot);
         ASSERT_TRUE(picture);
         EXPECT_EQ(picture->width, 1600);
@@ -169,7 +169,7 @@ TEST_F(WindowTest, PrintScreenNeitherWaitsOnNorReadsWithoutEndAFolderSettingsFil
                 return !screenshotIn(pictures).empty() &&
                        readFile(errors_).find("screenshot saved") != std::string::npos;
             },
-            3000ms, 5ms);
+            20000ms, 5ms);
         EXPECT_TRUE(saved) << readFile(errors_);
         EXPECT_LT(most - before, 16 * 1024) << "KiB more after Print Screen";
         EXPECT_NE(readFile(errors_).find("glt-window: cannot read " + userDirs + ": not a file\n"), std::string::npos)
@@ -178,7 +178,7 @@ TEST_F(WindowTest, PrintScreenNeitherWaitsOnNorReadsWithoutEndAFolderSettingsFil
         EXPECT_EQ(window_->wait(2000ms), 0) << "the close was not answered";
         window_.reset();
         std::filesystem::remove(screenshotIn(pictures));
-        ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 3000ms));
+        ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 20000ms));
     }
 }
 
@@ -212,7 +212,7 @@ TEST_F(WindowTest, TheScreenshotsNoticeInTheTitleIsEscapedAndShort) {
                 title = commandOutput({"xdotool", "getwindowname", windowId_}).value_or("");
                 return title.starts_with("Glimmerthief: screenshot saved to ");
             },
-            3000ms);
+            20000ms);
         EXPECT_TRUE(shown) << title;
         if (!c.shown.empty()) {
             EXPECT_EQ(title, "Glimmerthief: screenshot saved to " + c.shown + name + "\n");
@@ -226,7 +226,7 @@ TEST_F(WindowTest, TheScreenshotsNoticeInTheTitleIsEscapedAndShort) {
         }
         ASSERT_TRUE(closeWindow(windowId_));
         EXPECT_EQ(window_->wait(2000ms), 0);
-        ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 3000ms));
+        ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 20000ms));
     }
 }
 

@@ -32,7 +32,7 @@ protected:
     void close() {
         ASSERT_TRUE(closeWindow(windowId_));
         EXPECT_EQ(window_->wait(3000ms), 0) << readFile(errors_);
-        ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 3000ms));
+        ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 20000ms));
     }
     void write(const std::string& text) {
         std::filesystem::create_directories(state_ + "/glimmerthief");
@@ -46,7 +46,7 @@ TEST_F(WindowStateTest, AResizedAndMovedWindowComesBackWhereItWasWithinTheScreen
     ASSERT_TRUE(commandOutput({"xdotool", "windowsize", "--sync", windowId_, "800", "600"}));
     ASSERT_TRUE(commandOutput({"xdotool", "windowmove", "--sync", windowId_, "100", "150"}));
     // Until it has seen where it went.
-    ASSERT_TRUE(waitUntil([&] { return windowPosition(windowId_) == std::pair{100, 150}; }, 3000ms));
+    ASSERT_TRUE(waitUntil([&] { return windowPosition(windowId_) == std::pair{100, 150}; }, 20000ms));
     close();
     EXPECT_EQ(readFile(file_), "glimmerthief window 1\nsize = 800x600\nposition = 100,150\nfullscreen = no\n");
     struct stat st {};
@@ -104,12 +104,12 @@ TEST_F(WindowStateTest, FullScreenIsKeptAndTheCommandLineStillWins) {
         std::filesystem::remove(file_);
         if (!c.kept.empty()) write(c.kept);
         Process watcher = startProcess(windowSetup({testProgramPath("window-requests"), "30"}));
-        ASSERT_TRUE(waitUntil([&] { return watcher.output().starts_with("ready\n"); }, 3000ms));
+        ASSERT_TRUE(waitUntil([&] { return watcher.output().starts_with("ready\n"); }, 20000ms));
         ASSERT_FALSE(open(c.words).empty()) << readFile(errors_);
         char id[64];
         std::snprintf(id, sizeof id, "0x%lx add _NET_WM_STATE_FULLSCREEN", std::stoul(windowId_));
         EXPECT_EQ(
-            waitUntil([&] { return watcher.output().find(id) != std::string::npos; }, c.fullScreen ? 3000ms : 300ms),
+            waitUntil([&] { return watcher.output().find(id) != std::string::npos; }, c.fullScreen ? 20000ms : 300ms),
             c.fullScreen)
             << watcher.output();
         watcher.signal(SIGKILL);

@@ -69,7 +69,7 @@ TEST_F(WindowTest, AKeyShowsOnTheScreenWithinAFewMilliseconds) {
             }
             return latencies.size() == static_cast<std::size_t>(keys);
         },
-        3000ms);
+        20000ms);
     ASSERT_TRUE(complete) << readFile(trace);
     std::sort(latencies.begin(), latencies.end());
     double median = latencies[latencies.size() / 2];

@@ -56,8 +56,8 @@ TEST_F(WindowTest, AHouseThatCannotStartIsSaidOnceAndTheProcessorStaysIdle) {
 
     ASSERT_TRUE(closeWindow(windowId_));
     EXPECT_EQ(window_->wait(2000ms), 0);
-    EXPECT_TRUE(waitUntil([&] { return processGone(house1); }, 1000ms));
-    ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 3000ms));
+    EXPECT_TRUE(waitUntil([&] { return processGone(house1); }, 5000ms));
+    ASSERT_TRUE(waitUntil([] { return !windowShown(); }, 20000ms));
 }
 
 }  // namespace

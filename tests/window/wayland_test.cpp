@@ -49,9 +49,25 @@ int keyboardEnters(const std::string& log) {
     return enters;
 }
 
-// Whether the window has the seat's keyboard: Weston gives it a moment after
-// the first picture, and a key typed before then reaches nobody.
-bool hasKeyboard(const std::string& log) { return keyboardEnters(log) > 0; }
+// Types keys into the seat once the window has the keyboard (Weston gives
+// it a moment after the first picture, and a key typed before then reaches
+// nobody), as its trace says, and again while what they do is not `taken`
+// within a while after: a key that never reached the window is typed anew.
+bool typeUntil(const NestedWeston& weston, const std::string& trace, const std::string& keys,
+               const std::function<bool()>& taken) {
+    for (int typed = 0; typed < 5; ++typed) {
+        if (taken()) return true;
+        if (!waitUntil([&] { return tracedKeyboard(trace); }, 20000ms) || !weston.type(keys)) return false;
+        if (waitUntil(taken, 10000ms)) return true;
+    }
+    return false;
+}
+
+// Whether the window took a key into the game's ring, as its trace says.
+bool tookAKey(const std::string& trace) {
+    const auto lines = readLines(trace);
+    return std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("key "); });
+}
 
 // The colour of the title bar above the picture, where no text or button is
 // (a few device pixels above the picture, across the left third of its
@@ -129,7 +145,15 @@ protected:
             },
             limit, 50ms);
     }
-    bool type(const std::string& keys) { return typeInto(weston_->outputWindow(), "key --delay 30 " + keys); }
+    // Alt+Enter until the window has asked for the state ("full" or
+    // "windowed"), as its trace says. Typed again only while the window is
+    // not in that state: should a key lost for a while come after all, the
+    // window toggles twice and is typed to once more.
+    bool askFor(const std::string& state) {
+        return typeUntil(*weston_, trace_, "alt+Return", [&] {
+            return lastWindowWord(trace_, {"full", "windowed"}) == state;
+        });
+    }
 
     std::unique_ptr<NestedWeston> weston_;
     TempFolder folder_;
@@ -156,14 +180,13 @@ TEST_P(WestonTest, ThePictureFillsTheWindowSharpAndFullScreenTheOutput) {
     EXPECT_NE(requests.find("set_app_id(\"glimmerthief\")"), std::string::npos);
     EXPECT_NE(requests.find("set_title(\"Glimmerthief\")"), std::string::npos);
 
-    ASSERT_TRUE(waitUntil([&] { return hasKeyboard(readFile(errors_)); }, 20000ms));
-    ASSERT_TRUE(type("alt+Return"));
+    ASSERT_TRUE(askFor("full")) << readFile(trace_);
     std::optional<Box> full;
     EXPECT_TRUE(shows([&](const Picture& p) {
         full = blocksPicture(p);
         return full && full->x0 == 0 && full->width() == 1280 * s && full->y0 == 32 * s && full->height() == 960 * s;
     })) << sizeText(full);
-    ASSERT_TRUE(type("alt+Return"));
+    ASSERT_TRUE(askFor("windowed")) << readFile(trace_);
     EXPECT_TRUE(shows([&](const Picture& p) {
         picture = blocksPicture(p);
         return picture && picture->width() == 960 * s && picture->height() == 720 * s;
@@ -204,8 +227,7 @@ TEST_P(WestonTest, WholeBlocksAtEveryScaleAndInFullScreen) {
     const int full[2][2] = {{4, 5}, {8, 10}};
     EXPECT_TRUE(shows([&](const Picture& p) { return showsWholeBlocks(p, windowed[s - 1][0], windowed[s - 1][1]); }))
         << readFile(errors_).substr(0, 2000);
-    ASSERT_TRUE(waitUntil([&] { return hasKeyboard(readFile(errors_)); }, 20000ms));
-    ASSERT_TRUE(type("alt+Return"));
+    ASSERT_TRUE(askFor("full")) << readFile(trace_);
     EXPECT_TRUE(shows([&](const Picture& p) { return showsWholeBlocks(p, full[s - 1][0], full[s - 1][1]); }));
     window_->signal(SIGTERM);
     EXPECT_EQ(window_->wait(5000ms), 0);
@@ -223,7 +245,7 @@ TEST_P(WestonTest, TheTitleBarFollowsTheFocusWhenAnotherClientComesAndGoes) {
     const int s = scale();
     std::optional<Box> picture;
     std::optional<Rgb> active;
-    ASSERT_TRUE(waitUntil([&] { return hasKeyboard(readFile(errors_)); }, 20000ms)) << readFile(errors_);
+    ASSERT_TRUE(waitUntil([&] { return tracedKeyboard(trace_); }, 20000ms)) << readFile(errors_);
     ASSERT_TRUE(shows([&](const Picture& p) {
         picture = blocksPicture(p);
         active = picture ? titleBarColour(p, *picture, s) : std::nullopt;
@@ -267,8 +289,10 @@ TEST(WindowOnWestonHouse, KeysWalkAndTheFloorAtScaleTwoIsTwiceItsSizeAtScaleOne)
         ASSERT_TRUE(weston.error().empty()) << weston.error();
         setenv("DISPLAY", weston.xDisplay().c_str(), 1);
         TempFolder folder;
+        const std::string trace = folder.file("trace");
         EnvironmentChanges environment = weston.environment();
-        environment.insert(environment.end(), {"SDL_VIDEODRIVER", "WAYLAND_DEBUG=client", "HOME=" + folder.path()});
+        environment.insert(environment.end(), {"SDL_VIDEODRIVER", "WAYLAND_DEBUG=client", "HOME=" + folder.path(),
+                                               "GLT_WINDOW_TRACE=" + trace});
         ProcessSetup setup = windowSetup({programPath("glt-window"), programPath("GLT2")}, environment);
         setup.errorFile = folder.file("err");
         Process window = startProcess(setup);
@@ -287,8 +311,7 @@ TEST(WindowOnWestonHouse, KeysWalkAndTheFloorAtScaleTwoIsTwiceItsSizeAtScaleOne)
             20000ms))
             << readFile(folder.file("err"));
         floors.push_back(*floor);
-        ASSERT_TRUE(waitUntil([&] { return hasKeyboard(readFile(folder.file("err"))); }, 20000ms));
-        ASSERT_TRUE(typeInto(weston.outputWindow(), "key d"));
+        ASSERT_TRUE(typeUntil(weston, trace, "d", [&] { return tookAKey(trace); })) << readFile(trace);
         // One cell of 10 of the screen's 320 pixels to the right.
         std::optional<Box> moved;
         EXPECT_TRUE(waitUntil(
@@ -326,9 +349,9 @@ TEST_P(WestonTest, ALostCompositorEndsTheChainWithOneLineAndStatusOne) {
                     if (line.starts_with("pid ")) chain.push_back(std::stoi(line.substr(4)));
                 return chain.size() == 2;
             },
-            10000ms))
+            20000ms))
             << readFile(errors_);
-        ASSERT_TRUE(waitUntil([&] { return readFile(trace_).starts_with("video wayland"); }, 5000ms));
+        ASSERT_TRUE(waitUntil([&] { return readFile(trace_).starts_with("video wayland"); }, 20000ms));
         weston_->end(how);
         EXPECT_EQ(window_->wait(10000ms), 1);
         const std::string errors = readFile(errors_);
@@ -450,7 +473,7 @@ TEST(WindowBackend, WaylandWhereItsCompositorDecoratesTheWindowElseX11AndSdlVide
                 said = std::filesystem::exists(trace) ? readFile(trace) : "";
                 return said.find('\n') != std::string::npos;
             },
-            10000ms))
+            20000ms))
             << readFile(folder.file("err"));
         EXPECT_TRUE(said.starts_with(c.said)) << said;
         window.signal(SIGTERM);

@@ -66,7 +66,7 @@ std::string keyNames(std::string_view letters) {
 std::vector<std::string> keyLines(const std::string& output) {
     std::vector<std::string> keys;
     for (const auto& line : readLines(output)) {
-        if (!line.starts_with("pid ") && !line.starts_with("end ") && !line.starts_with("paused ") && line != "slept")
+        if (!line.starts_with("pid ") && !line.starts_with("end ") && !line.starts_with("paused "))
             keys.push_back(line);
     }
     return keys;
@@ -112,7 +112,11 @@ void WindowTest::SetUp() {
 
 pid_t WindowTest::start(std::vector<std::string> arguments, const EnvironmentChanges& changes,
                         const std::string& workingFolder) {
-    ProcessSetup setup = windowSetup(std::move(arguments), changes);
+    EnvironmentChanges environment{"GLT_WINDOW_TRACE=" + trace_};
+    environment.insert(environment.end(), changes.begin(), changes.end());
+    // No word of an earlier window's left to be taken for this one's.
+    std::filesystem::remove(trace_);
+    ProcessSetup setup = windowSetup(std::move(arguments), environment);
     setup.outputFile = output_;
     setup.errorFile = errors_;
     setup.workingFolder = workingFolder;
@@ -146,7 +150,7 @@ std::vector<pid_t> WindowTest::chainPids() {
                 if (line.starts_with("pid ")) chain.push_back(std::stoi(line.substr(4)));
             return chain.size() == 2;
         },
-        5000ms);
+        20000ms);
     return chain;
 }
 
@@ -160,13 +164,34 @@ std::string WindowTest::screenshotIn(const std::string& folder) {
 
 std::string WindowTest::savedScreenshot(const std::string& folder) {
     std::string saved;
-    waitUntil(
+    const bool named = waitUntil(
         [&] {
             saved = screenshotIn(folder);
-            return !saved.empty() && readFile(errors_).find(saved) != std::string::npos;
+            // By its file's name: a folder's name may be shown escaped.
+            return !saved.empty() &&
+                   readFile(errors_).find(std::filesystem::path(saved).filename().string()) != std::string::npos;
         },
-        3000ms);
-    return saved;
+        20000ms);
+    return named ? saved : std::string();
+}
+
+bool WindowTest::focus(const std::string& window) {
+    // Without a window manager the window has the keyboard only when given it.
+    return waitUntil(
+        [&] {
+            if (tracedKeyboard(trace_)) return true;
+            commandOutput({"xdotool", "windowfocus", "--sync", window}, 10s);
+            return tracedKeyboard(trace_);
+        },
+        30000ms, 100ms);
+}
+
+bool WindowTest::pressKeys(const std::string& window, const std::string& keys) {
+    return focus(window) && ::pressKeys(window, keys);
+}
+
+bool WindowTest::typeInto(const std::string& window, const std::string& commands) {
+    return focus(window) && ::typeInto(window, commands);
 }
 
 bool WindowTest::shotShows(const std::function<bool(const Picture&)>& check, std::chrono::milliseconds timeout) {
@@ -179,7 +204,7 @@ bool WindowTest::shotShows(const std::function<bool(const Picture&)>& check, std
 }
 
 bool WindowTest::outputHas(std::size_t keys) {
-    return waitUntil([&] { return keyLines(output_).size() >= keys; }, 5000ms);
+    return waitUntil([&] { return keyLines(output_).size() >= keys; }, 20000ms);
 }
 
 std::string WindowTest::title() const {

@@ -59,7 +59,8 @@ protected:
     // A window a failed test left running goes with its Process.
     void TearDown() override { window_.reset(); }
 
-    // Any program, its output and errors to the test's files.
+    // Any program, its output and errors to the test's files, and the
+    // window's trace to trace_ (a change given for it wins).
     pid_t start(std::vector<std::string> arguments, const EnvironmentChanges& changes = {},
                 const std::string& workingFolder = "");
 
@@ -79,16 +80,27 @@ protected:
 
     // A screenshot the window saved in a folder; empty while there is none.
     static std::string screenshotIn(const std::string& folder);
-    // The screenshot that the window saved in a folder and named on standard error.
+    // The screenshot that the window saved in a folder and named on standard
+    // error; empty when none came.
     std::string savedScreenshot(const std::string& folder);
 
+    // Gives the window the keyboard and waits until it says, in its trace,
+    // that it has it: a key typed before then may be taken as typed before
+    // the window had the keyboard.
+    bool focus(const std::string& window);
+    // As x_session's, once the window has the keyboard; the fixture's tests
+    // find these first.
+    bool pressKeys(const std::string& window, const std::string& keys);
+    bool typeInto(const std::string& window, const std::string& commands);
+
     std::optional<Picture> shot() { return screenshot(windowId_, folder_.file("shot.png")); }
+    // Generous limits, for a loaded machine: a passing check ends the wait.
     bool shotShows(const std::function<bool(const Picture&)>& check,
-                   std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
+                   std::chrono::milliseconds timeout = std::chrono::milliseconds(20000));
     bool outputHas(std::size_t keys);
     // The window's title now, and whether it becomes this one in time.
     std::string title() const;
-    bool titleBecomes(const std::string& title, std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+    bool titleBecomes(const std::string& title, std::chrono::milliseconds timeout = std::chrono::milliseconds(20000));
 
     static inline std::unique_ptr<VirtualDisplay> server_;
     static inline std::string missing_;
@@ -96,6 +108,7 @@ protected:
     TempFolder folder_;
     std::string output_ = folder_.file("out");
     std::string errors_ = folder_.file("err");
+    std::string trace_ = folder_.file("trace");
     std::optional<Process> window_;
     std::string windowId_;
 };

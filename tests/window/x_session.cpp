@@ -109,7 +109,8 @@ std::optional<std::string> commandOutput(const std::vector<std::string>& argumen
 constexpr const char* gameWindowNames = "^Glimmerthief( - house [0-9]+)?$";
 
 std::string findWindow() {
-    auto found = commandOutput({"xdotool", "search", "--sync", "--name", gameWindowNames}, std::chrono::seconds(10));
+    auto found = commandOutput({"xdotool", "search", "--sync", "--onlyvisible", "--name", gameWindowNames},
+                               std::chrono::seconds(30));
     if (!found) return {};
     return found->substr(0, found->find('\n'));
 }
@@ -142,3 +143,16 @@ bool pressKeys(const std::string& window, const std::string& keys) {
 bool closeWindow(const std::string& window) {
     return commandOutput({testProgramPath("window-close"), window}).has_value();
 }
+
+std::string lastWindowWord(const std::string& trace, std::initializer_list<std::string_view> words) {
+    std::string last;
+    for (const auto& line : readLines(trace)) {
+        if (!line.starts_with("window ")) continue;
+        const std::string_view word = std::string_view(line).substr(line.rfind(' ') + 1);
+        for (std::string_view wanted : words)
+            if (word == wanted) last = word;
+    }
+    return last;
+}
+
+bool tracedKeyboard(const std::string& trace) { return lastWindowWord(trace, {"focus", "unfocus"}) == "focus"; }

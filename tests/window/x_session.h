@@ -5,8 +5,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/console_run.h"
@@ -62,7 +64,7 @@ std::optional<std::string> commandOutput(const std::vector<std::string>& argumen
                                          std::chrono::seconds limit = std::chrono::seconds(60));
 
 // The id of the game's window, named "Glimmerthief" or "Glimmerthief - house N",
-// or empty when none appears.
+// once it is mapped (keys and screenshots need it so), or empty when none appears.
 std::string findWindow();
 // Whether such a window is there now.
 bool windowShown();
@@ -72,3 +74,9 @@ bool pressKeys(const std::string& window, const std::string& keys);
 // Runs xdotool commands ("keydown d sleep 1 keyup d") with the window focused.
 bool typeInto(const std::string& window, const std::string& commands);
 bool closeWindow(const std::string& window);
+
+// The last of these words that the window's trace (GLT_WINDOW_TRACE) says
+// ("focus" or "unfocus", "full" or "windowed"); empty while it said none.
+std::string lastWindowWord(const std::string& trace, std::initializer_list<std::string_view> words);
+// Whether the window has the keyboard, as its trace says last.
+bool tracedKeyboard(const std::string& trace);

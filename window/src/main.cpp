@@ -294,7 +294,11 @@ const WindowKey* windowKeyOf(const SDL_Keysym& key) {
 
 void doWindowKey(Session& session, WindowAction action, bool blinkOn) {
     switch (action) {
-        case WindowAction::FullScreen: toggleFullScreen(session.view); break;
+        case WindowAction::FullScreen:
+            toggleFullScreen(session.view);
+            traceWindow(session.trace,
+                        (SDL_GetWindowFlags(session.view.window) & SDL_WINDOW_FULLSCREEN) != 0 ? "full" : "windowed");
+            break;
         case WindowAction::Screenshot: takeScreenshot(session, blinkOn); break;
     }
 }
@@ -314,6 +318,8 @@ void handleEvent(Session& session, const SDL_Event& event, bool blinkOn) {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) session.quit = true;
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) keepWithinLimit(session.view);
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) traceWindow(session.trace, "focus");
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) traceWindow(session.trace, "unfocus");
             noteWindowPlace(session.memory, session.view.window);
             if (asksForARedraw(event.window.event)) redrawShown(session.view);
             break;

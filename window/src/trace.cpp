@@ -45,6 +45,11 @@ void traceFrame(Trace& trace, std::uint32_t changes, const FrameCost& cost) {
                  monotonicNanoseconds(), changes, cost.convert, cost.scale, cost.present);
 }
 
+void traceWindow(Trace& trace, const char* what) {
+    if (trace.file == nullptr) return;
+    std::fprintf(trace.file, "window %" PRId64 " %s\n", monotonicNanoseconds(), what);
+}
+
 void closeTrace(Trace& trace) {
     if (trace.file != nullptr) std::fclose(trace.file);
     trace.file = nullptr;

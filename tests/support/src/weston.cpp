@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <sstream>
 #include <stdexcept>
 
 using namespace std::chrono_literals;
@@ -38,6 +39,17 @@ NestedWeston::NestedWeston(int scale)
     : scale_(scale), x_(std::to_string(1280 * scale) + "x" + std::to_string(1024 * scale) + "x24") {
     if (x_.name().empty()) {
         error_ = x_.error();
+        return;
+    }
+    // X's pointer starts in the middle of the screen, and Weston's at the
+    // top left, unless Weston takes X's as its window appears (on a loaded
+    // machine it may): then it would stand over a window's picture. At the
+    // top left, where Weston's starts, it stands on the desktop's panel.
+    ProcessSetup corner;
+    corner.arguments = {"xdotool", "mousemove", "0", "0"};
+    corner.environment = {"DISPLAY=" + x_.name()};
+    if (const ProcessOutcome moved = runProcess(corner); moved.status != 0) {
+        error_ = "xdotool could not move the pointer: " + moved.err;
         return;
     }
     static std::atomic<int> started{0};
@@ -84,6 +96,16 @@ NestedWeston::~NestedWeston() {
 
 EnvironmentChanges NestedWeston::environment() const {
     return {"WAYLAND_DISPLAY=" + socket_, "XDG_RUNTIME_DIR=" + runtime_.path(), "DISPLAY"};
+}
+
+bool NestedWeston::type(const std::string& keys) const {
+    ProcessSetup setup;
+    setup.arguments = {"xdotool", "key", "--delay", "30"};
+    std::istringstream words(keys);
+    for (std::string word; words >> word;) setup.arguments.push_back(word);
+    setup.environment = {"DISPLAY=" + x_.name()};
+    setup.timeout = 60s;
+    return runProcess(setup).status == 0;
 }
 
 std::optional<int> NestedWeston::end(int signal) {

@@ -1,5 +1,6 @@
-// An optional log of key events and presented frames (GLT_WINDOW_TRACE=FILE),
-// for measuring how soon a key shows on the screen.
+// An optional log of key events, presented frames and the window's focus and
+// full screen (GLT_WINDOW_TRACE=FILE), for measuring how soon a key shows on
+// the screen and for tests that wait for the window.
 #pragma once
 
 #include <cstdint>
@@ -31,4 +32,8 @@ void traceKey(Trace& trace, std::uint32_t changes);
 // "video <driver>: <why>": the video driver SDL uses, and why it was chosen.
 void traceVideo(Trace& trace, const char* driver, const std::string& why);
 void traceFrame(Trace& trace, std::uint32_t changes, const FrameCost& cost);
+// "window <ns> <what>": what the window was told or asked for itself, for a
+// test to wait on: "focus" and "unfocus" as it gains and loses the keyboard,
+// "full" and "windowed" as it asks to fill the screen or to be a window again.
+void traceWindow(Trace& trace, const char* what);
 void closeTrace(Trace& trace);

@@ -40,6 +40,12 @@ public:
     const std::string& xDisplay() const { return x_.name(); }
     const std::string& outputWindow() const { return window_; }
     pid_t pid() const { return weston_ ? weston_->pid() : -1; }
+    // Types keys (xdotool's key names) into the seat: XTEST presses that X
+    // gives the output window as the window under the pointer, X's focus
+    // following the pointer as it does from the start. Never by giving that
+    // window X's focus: Weston then takes the seat's keyboard from the client
+    // that has it and gives it back, and on a loaded machine it may not.
+    bool type(const std::string& keys) const;
     // Ends it with the signal, as a crashing or killed compositor ends.
     std::optional<int> end(int signal);
 
