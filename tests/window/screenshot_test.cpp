@@ -171,7 +171,9 @@ TEST_F(WindowTest, PrintScreenNeitherWaitsOnNorReadsWithoutEndAFolderSettingsFil
             },
             20000ms, 5ms);
         EXPECT_TRUE(saved) << readFile(errors_);
-        EXPECT_LT(most - before, 16 * 1024) << "KiB more after Print Screen";
+        // The 1600x1200 shot itself takes some 6 MiB to make, more under
+        // AddressSanitizer, which holds freed memory back for a while.
+        EXPECT_LT(most - before, 64 * 1024) << "KiB more after Print Screen";
         EXPECT_NE(readFile(errors_).find("glt-window: cannot read " + userDirs + ": not a file\n"), std::string::npos)
             << readFile(errors_);
         ASSERT_TRUE(closeWindow(windowId_));
