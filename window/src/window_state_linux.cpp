@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "host/player_files.h"
+#include "platform/descriptors.h"
 #include "platform/shown_text.h"
 #include "window/window_state.h"
 
@@ -21,16 +22,6 @@ Status makeFolders(const std::string& folder) {
             return Failure{"cannot make " + shownText(part) + ": " + std::strerror(errno)};
         if (at == std::string::npos) return Done{};
     }
-}
-
-Status writeAll(int descriptor, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t wrote = write(descriptor, text.data(), text.size());
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return Failure{wrote < 0 ? std::strerror(errno) : "nothing could be written"};
-        text.remove_prefix(static_cast<std::size_t>(wrote));
-    }
-    return Done{};
 }
 
 }  // namespace
@@ -56,7 +47,10 @@ Status saveWindowState(const std::string& path, const WindowPlace& place) {
     std::string temporary = folder + "/.window-XXXXXX";
     const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
     if (descriptor < 0) return cannot(std::strerror(errno));
-    Status written = writeAll(descriptor, windowStateText(place));
+    errno = 0;
+    Status written = writeAll(descriptor, windowStateText(place))
+                         ? Status{Done{}}
+                         : Failure{errno != 0 ? std::strerror(errno) : "nothing could be written"};
     if (close(descriptor) != 0 && written) written = Failure{std::strerror(errno)};
     if (written && rename(temporary.c_str(), path.c_str()) != 0) written = Failure{std::strerror(errno)};
     if (!written) {
