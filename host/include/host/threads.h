@@ -3,7 +3,7 @@
 // rather than the size the stack limit gives every thread by default: under
 // "ulimit -s 64" that is too small for a copier's buffer, and under
 // "ulimit -v" eight megabytes a thread may leave no room to start one.
-// Linux only.
+// Linux and Windows (POSIX threads there too); the page has no such threads.
 #pragma once
 
 #include <pthread.h>
