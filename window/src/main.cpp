@@ -346,14 +346,15 @@ void handleEvent(Session& session, const SDL_Event& event, bool blinkOn) {
 // as long as nothing comes.
 int sleepMs(const Session& session, Clock::time_point started, Clock::time_point now) {
     std::optional<Clock::time_point> due = session.keys.tickDue();
-    if (const auto pads = gamepadsDue(session.gamepads)) due = due ? std::min(*due, *pads) : *pads;
-    if (const auto told = endingsDue(session.endings)) due = due ? std::min(*due, *told) : *told;
-    if (session.noticeUntil != Clock::time_point{})
-        due = due ? std::min(*due, session.noticeUntil) : session.noticeUntil;
+    const auto takeSooner = [&due](std::optional<Clock::time_point> other) {
+        if (other && (!due || *other < *due)) due = other;
+    };
+    takeSooner(gamepadsDue(session.gamepads));
+    takeSooner(endingsDue(session.endings));
+    if (session.noticeUntil != Clock::time_point{}) takeSooner(session.noticeUntil);
     if (showsBlinkingText(*session.console)) {
         const auto blinks = (now - started) / blinkHalfPeriod + 1;
-        const Clock::time_point nextBlink = started + blinks * blinkHalfPeriod;
-        due = due ? std::min(*due, nextBlink) : nextBlink;
+        takeSooner(started + blinks * blinkHalfPeriod);
     }
     if (!due) return -1;
     return static_cast<int>(
